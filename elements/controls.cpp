@@ -1,0 +1,207 @@
+#include "elements/controls.h"
+
+#include <algorithm>
+
+namespace tc {
+
+Control::Control(Network& net, Kind kind, Control* parent, Rect rect, FontSpec font,
+                 Colour colour)
+    : Element(net), kind_(kind), parent_(parent), rect_(rect), font_(std::move(font)),
+      colour_(colour) {
+  if (parent_) parent_->children_.push_back(this);
+}
+
+Control::~Control() {
+  if (parent_) std::erase(parent_->children_, this);
+}
+
+void Control::setRect(Rect r) {
+  rect_ = r;
+  notify();
+}
+
+void Control::setEnabled(bool on) {
+  enabled_ = on;
+  notify();
+}
+
+void Control::setVisible(bool on) {
+  visible_ = on;
+  notify();
+}
+
+void Control::attach(ControlView* view) {
+  view_ = view;
+  if (view_) view_->refresh(*this);
+}
+
+void Control::forEach(const std::function<void(Control&)>& visit) {
+  visit(*this);
+  for (Control* c : children_) c->forEach(visit);
+}
+
+Control* Control::find(const std::string& name) {
+  Control* found = nullptr;
+  forEach([&](Control& c) {
+    if (!found && c.name() == name) found = &c;
+  });
+  return found;
+}
+
+void Control::notify() {
+  if (view_) view_->refresh(*this);
+}
+
+THIGroupBox::THIGroupBox(Network& net, Control* parent, Rect rect, std::string caption,
+                         FontSpec font)
+    : Control(net, Kind::GroupBox, parent, rect, std::move(font), Colour::ButtonFace),
+      caption_(std::move(caption)) {}
+
+THILabel::THILabel(Network& net, Control* parent, Rect rect, std::string caption, FontSpec font,
+                   Align align, bool autoSize)
+    : Control(net, Kind::Label, parent, rect, std::move(font), Colour::ButtonFace),
+      caption_(std::move(caption)), align_(align), autoSize_(autoSize) {
+  addInput([this](TData& v) { setCaption(v.toStr()); });
+}
+
+void THILabel::setCaption(std::string caption) {
+  caption_ = std::move(caption);
+  notify();
+}
+
+THIEdit::THIEdit(Network& net, Control* parent, Rect rect, std::string text, FontSpec font,
+                 bool readOnly)
+    : Control(net, Kind::Edit, parent, rect, std::move(font), Colour::Window),
+      text_(std::move(text)), readOnly_(readOnly) {
+  addOutput();
+  addDataInput();
+  addInput([this](TData& v) {
+    text_ = din(0).read(v).toStr();
+    caret_ = std::min(caret_, int(text_.size()));
+    out(0).fire(text_);  // before the caret is put back, as the system's box does
+    notify();
+  });
+  addDataOutput([this](int) { return text_; });
+}
+
+void THIEdit::userCaret(int caret) { caret_ = std::clamp(caret, 0, int(text_.size())); }
+
+namespace {
+bool allOf(std::string_view s, bool (*pred)(char)) {
+  return !s.empty() && std::all_of(s.begin(), s.end(), pred);
+}
+bool isDec(char c) { return c >= '0' && c <= '9'; }
+bool isHex(char c) { return isDec(c) || (c >= 'a' && c <= 'f'); }
+}  // namespace
+
+std::optional<int32_t> THIEditNumber::parse(std::string_view text, Syntax syntax) {
+  std::string t(text);
+  for (char& c : t)
+    if (c >= 'A' && c <= 'Z') c = char(c - 'A' + 'a');
+  std::string_view s(t);
+  if (syntax == Syntax::Integer) {
+    if (s.starts_with('$')) {
+      if (!allOf(s.substr(1), isHex)) return std::nullopt;
+      return readHex(s.substr(1));
+    }
+    if (s.starts_with('+') || s.starts_with('-')) {
+      if (!allOf(s.substr(1), isDec)) return std::nullopt;
+      return parseLeadingInt(s);
+    }
+    if (s.size() > 1 && s.starts_with("0x")) {
+      if (!allOf(s.substr(2), isHex)) return std::nullopt;
+      return readHex(s.substr(2));
+    }
+  }
+  if (!allOf(s, isDec)) return std::nullopt;
+  return parseLeadingInt(s);
+}
+
+THIEditNumber::THIEditNumber(Network& net, Control* parent, Rect rect, FontSpec font,
+                             size_t maxLength, Syntax syntax)
+    : Control(net, Kind::NumberEdit, parent, rect, std::move(font), Colour::Window),
+      maxLength_(maxLength), syntax_(syntax) {
+  addOutput();
+  addInput([this](TData& v) {
+    std::string t = v.toStr();
+    if (t.size() > maxLength_) return;  // the edit control refuses what does not fit
+    text_ = std::move(t);
+    caret_ = std::min(caret_, int(text_.size()));
+    selection_ = 0;
+    changed();
+  });
+  addInput([this](TData& v) { setEnabled(switchesOn(v)); });
+  addDataOutput([this](int) {
+    auto v = value();
+    return v ? TData(*v) : TData();
+  });
+}
+
+void THIEditNumber::userEdit(const std::string& text, int caret) {
+  if (text.size() > maxLength_) {
+    notify();  // refused: the view shows the model's text again
+    return;
+  }
+  text_ = text;
+  caret_ = std::clamp(caret, 0, int(text_.size()));
+  selection_ = 0;
+  changed();
+}
+
+void THIEditNumber::changed() {
+  if (auto v = value()) {
+    lastValid_ = text_;
+    lastCaret_ = caret_;
+    notify();
+    out(0).fire(*v);
+    return;
+  }
+  if (!parse(text_ + "0", syntax_)) {
+    text_ = lastValid_;  // invalid typing is undone silently
+    caret_ = lastCaret_;
+    notify();
+    return;
+  }
+  if (text_.empty()) {
+    // The box shows "0" and computes with it, so nothing downstream keeps a value that the
+    // window no longer shows.
+    text_ = lastValid_ = "0";
+    caret_ = lastCaret_ = 0;
+    selection_ = 1;
+    notify();
+    out(0).fire(int32_t(0));
+    return;
+  }
+  notify();  // a lone sign or prefix: stands as typed, with no value yet
+}
+
+THICheckBox::THICheckBox(Network& net, Control* parent, Rect rect, std::string caption,
+                         FontSpec font)
+    : Control(net, Kind::CheckBox, parent, rect, std::move(font), Colour::ButtonFace),
+      caption_(std::move(caption)) {
+  addOutput();
+  addDataOutput([this](int) { return TData(int32_t(checked_ ? 1 : 0)); });
+}
+
+void THICheckBox::userClick() {
+  checked_ = !checked_;
+  notify();
+  out(0).fire(int32_t(checked_ ? 1 : 0));
+}
+
+THIButton::THIButton(Network& net, Control* parent, Rect rect, std::string caption,
+                     FontSpec font, bool wordWrap)
+    : Control(net, Kind::Button, parent, rect, std::move(font), Colour::ButtonFace),
+      caption_(std::move(caption)), wordWrap_(wordWrap) {
+  addOutput();
+}
+
+void THIButton::userClick() { out(0).fire(); }
+
+THIImage::THIImage(Network& net, Control* parent, Rect rect, std::string resource)
+    : Control(net, Kind::Image, parent, rect, FontSpec{}, Colour::ButtonFace),
+      resource_(std::move(resource)) {
+  addInput([this](TData& v) { setVisible(switchesOn(v)); });
+}
+
+}  // namespace tc

@@ -1,0 +1,216 @@
+// Visible controls as elements: models that hold their state and behave as the system needs.
+// A front end attaches a view; user actions enter through the model, which pushes its state back.
+#pragma once
+
+#include <functional>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "elements/network.h"
+
+namespace tc {
+
+struct Rect {
+  int left = 0, top = 0, width = 0, height = 0;
+  bool operator==(const Rect&) const = default;
+};
+
+struct FontSpec {
+  std::string name = "MS Sans Serif";
+  int points = 8;
+  bool bold = false;
+  int charset = 1;  // 1 default, 204 Cyrillic
+  bool operator==(const FontSpec&) const = default;
+};
+
+// A point size becomes this many pixels of character height.
+inline int fontPixelHeight(int points, int dpiY) { return (points * dpiY + 36) / 72; }
+
+enum class Colour { ButtonFace, Window };
+enum class Align { Left, Center, Right };
+
+class Control;
+
+class ControlView {
+ public:
+  virtual ~ControlView() = default;
+  // The model's state changed; read it back.
+  virtual void refresh(const Control& model) = 0;
+};
+
+class Control : public Element {
+ public:
+  enum class Kind { Window, GroupBox, Label, Edit, NumberEdit, CheckBox, Button, Image };
+
+  Control(Network& net, Kind kind, Control* parent, Rect rect, FontSpec font, Colour colour);
+  ~Control() override;
+
+  Kind kind() const { return kind_; }
+  Control* parent() const { return parent_; }
+  const std::vector<Control*>& children() const { return children_; }
+  const Rect& rect() const { return rect_; }
+  const FontSpec& font() const { return font_; }
+  Colour colour() const { return colour_; }
+  bool enabled() const { return enabled_; }
+  bool visible() const { return visible_; }
+  // A control is given a name where tests or the front end need to find it.
+  const std::string& name() const { return name_; }
+  Control& setName(std::string n) {
+    name_ = std::move(n);
+    return *this;
+  }
+
+  void setRect(Rect r);
+  void setEnabled(bool on);
+  void setVisible(bool on);
+
+  void attach(ControlView* view);
+  ControlView* view() const { return view_; }
+
+  // Every control in the tree below, this one first, in creation order.
+  void forEach(const std::function<void(Control&)>& visit);
+  Control* find(const std::string& name);
+
+ protected:
+  void notify();
+
+ private:
+  Kind kind_;
+  Control* parent_;
+  std::vector<Control*> children_;
+  Rect rect_;
+  FontSpec font_;
+  Colour colour_;
+  bool enabled_ = true;
+  bool visible_ = true;
+  std::string name_;
+  ControlView* view_ = nullptr;
+};
+
+// "Any value other than the integer 0" switches a state on.
+inline bool switchesOn(const TData& v) { return !(v.isInt() && v.toInt() == 0); }
+
+class THIGroupBox : public Control {
+ public:
+  THIGroupBox(Network& net, Control* parent, Rect rect, std::string caption, FontSpec font);
+  const std::string& caption() const { return caption_; }
+
+ private:
+  std::string caption_;
+};
+
+// in 0: set the caption to the arriving value as text.
+class THILabel : public Control {
+ public:
+  THILabel(Network& net, Control* parent, Rect rect, std::string caption, FontSpec font,
+           Align align = Align::Left, bool autoSize = true);
+  const std::string& caption() const { return caption_; }
+  Align align() const { return align_; }
+  bool autoSize() const { return autoSize_; }
+  void setCaption(std::string caption);
+
+ private:
+  std::string caption_;
+  Align align_;
+  bool autoSize_;
+};
+
+// A single-line text box. in 0: set the text read from din 0 (unlinked: the arriving value); the
+// caret stays. out 0: changed, fired with the whole text on every set, an identical one included.
+// dout 0: the text.
+class THIEdit : public Control {
+ public:
+  THIEdit(Network& net, Control* parent, Rect rect, std::string text, FontSpec font,
+          bool readOnly);
+  const std::string& text() const { return text_; }
+  int caret() const { return caret_; }
+  bool readOnly() const { return readOnly_; }
+  // The user moved the caret or selected (read-only boxes allow selecting and copying).
+  void userCaret(int caret);
+
+ private:
+  std::string text_;
+  int caret_ = 0;
+  bool readOnly_;
+};
+
+// A numeric entry: keeps only texts with a number value. Invalid typing is undone with the caret
+// put back; an emptied box shows "0" and counts as a change to 0. Text that only lacks its digits
+// (a lone sign or prefix) stands without a value and without an event.
+//
+// in 0: set text (the decimal text of the arriving value), handled like the user's change.
+// in 1: enabled (any value but the integer 0). out 0: accepted change with the integer value.
+// dout 0: the integer value of the text, empty when it has none.
+class THIEditNumber : public Control {
+ public:
+  enum class Syntax {
+    Digits,   // one or more decimal digits
+    Integer,  // also "+n", "-n", "$hex", "0xhex"
+  };
+  THIEditNumber(Network& net, Control* parent, Rect rect, FontSpec font, size_t maxLength,
+                Syntax syntax);
+
+  static std::optional<int32_t> parse(std::string_view text, Syntax syntax);
+
+  const std::string& text() const { return text_; }
+  int caret() const { return caret_; }
+  // Characters selected from the caret on; the emptied box selects its "0" so typing replaces it.
+  int selectionLength() const { return selection_; }
+  size_t maxLength() const { return maxLength_; }
+  std::optional<int32_t> value() const { return parse(text_, syntax_); }
+
+  // The user's edit: the new text and the caret after it. Longer texts than the limit never
+  // reach the entry (the edit control refuses them).
+  void userEdit(const std::string& text, int caret);
+
+ private:
+  void changed();
+
+  size_t maxLength_;
+  Syntax syntax_;
+  std::string text_ = "0";
+  int caret_ = 0;
+  int selection_ = 0;
+  std::string lastValid_ = "0";
+  int lastCaret_ = 0;
+};
+
+// out 0: clicked, with the new state (1 ticked, 0 not). dout 0: the state.
+class THICheckBox : public Control {
+ public:
+  THICheckBox(Network& net, Control* parent, Rect rect, std::string caption, FontSpec font);
+  const std::string& caption() const { return caption_; }
+  bool checked() const { return checked_; }
+  void userClick();
+
+ private:
+  std::string caption_;
+  bool checked_ = false;
+};
+
+// out 0: clicked, with an empty value.
+class THIButton : public Control {
+ public:
+  THIButton(Network& net, Control* parent, Rect rect, std::string caption, FontSpec font,
+            bool wordWrap);
+  const std::string& caption() const { return caption_; }
+  bool wordWrap() const { return wordWrap_; }
+  void userClick();
+
+ private:
+  std::string caption_;
+  bool wordWrap_;
+};
+
+// A picture from a named bitmap resource. in 0: visible (any value but the integer 0).
+class THIImage : public Control {
+ public:
+  THIImage(Network& net, Control* parent, Rect rect, std::string resource);
+  const std::string& resource() const { return resource_; }
+
+ private:
+  std::string resource_;
+};
+
+}  // namespace tc

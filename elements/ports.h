@@ -1,0 +1,83 @@
+// What the platform gives the network. A front end implements these; tests and the command line
+// use the scripted ones.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <optional>
+#include <string>
+#include <utility>
+
+namespace tc {
+
+// One-shot timers that tick from the message loop, never inside the call that starts them.
+class TimerPort {
+ public:
+  using TimerId = uint64_t;
+  virtual ~TimerPort() = default;
+  virtual TimerId startOneShot(int milliseconds, std::function<void()> tick) = 0;
+  virtual void cancel(TimerId id) = 0;
+};
+
+// A clock that only moves when told: timers due by the new time tick in order of their due
+// time, and in the order they were started when due together.
+class ManualClock : public TimerPort {
+ public:
+  TimerId startOneShot(int milliseconds, std::function<void()> tick) override;
+  void cancel(TimerId id) override;
+  void advance(int milliseconds);
+  int64_t now() const { return now_; }
+  size_t pending() const { return timers_.size(); }
+
+ private:
+  int64_t now_ = 0;
+  TimerId next_ = 1;
+  // keyed by (due time, start order)
+  std::map<std::pair<int64_t, TimerId>, std::function<void()>> timers_;
+};
+
+class MessagePort {
+ public:
+  virtual ~MessagePort() = default;
+  virtual void showMessage(const std::string& text, const std::string& caption) = 0;
+};
+
+struct ScreenInfo {
+  int width = 1920;
+  int height = 1080;
+  int dpiY = 96;
+};
+
+class ScreenPort {
+ public:
+  virtual ~ScreenPort() = default;
+  virtual ScreenInfo screen() const = 0;
+};
+
+// What the save-file dialog is asked with.
+struct SaveDialogRequest {
+  std::string title;
+  std::string filter;        // "description|pattern" pairs
+  std::string initialDir;    // "." for the process's current folder
+  std::string offeredName;
+  bool confirmOverwrite = true;
+  bool folderMustExist = true;
+};
+
+class SaveDialogPort {
+ public:
+  virtual ~SaveDialogPort() = default;
+  // The chosen full path, or nothing when the user cancels or the dialog fails.
+  virtual std::optional<std::string> askSavePath(const SaveDialogRequest& request) = 0;
+};
+
+// The ports a network is built with; any may be null where a run has no use for it.
+struct Platform {
+  TimerPort* timers = nullptr;
+  MessagePort* messages = nullptr;
+  ScreenPort* screen = nullptr;
+  SaveDialogPort* saveDialog = nullptr;
+};
+
+}  // namespace tc

@@ -1,0 +1,174 @@
+#include "elements/tdata.h"
+
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+
+namespace tc {
+
+namespace {
+bool isDigit(char c) { return c >= '0' && c <= '9'; }
+}  // namespace
+
+int32_t parseLeadingInt(std::string_view s) {
+  size_t i = 0;
+  bool negative = false;
+  if (i < s.size() && (s[i] == '-' || s[i] == '+')) {
+    negative = s[i] == '-';
+    ++i;
+  }
+  uint32_t value = 0;  // unsigned so that overflow wraps without undefined behaviour
+  for (; i < s.size() && isDigit(s[i]); ++i) value = value * 10u + uint32_t(s[i] - '0');
+  if (negative) value = 0u - value;
+  return static_cast<int32_t>(value);
+}
+
+double parseReal(std::string_view s) {
+  std::string number;
+  size_t i = 0;
+  if (i < s.size() && s[i] == '-') {
+    number += '-';
+    ++i;
+  }
+  bool point = false;
+  bool digits = false;
+  for (; i < s.size(); ++i) {
+    char c = s[i];
+    if (isDigit(c)) {
+      number += c;
+      digits = true;
+    } else if (c == '.') {
+      if (point) break;
+      point = true;
+      number += '.';
+    } else if (c == 'E' || c == 'e') {
+      int32_t exponent = parseLeadingInt(s.substr(i + 1));
+      number += 'e';
+      number += std::to_string(exponent);
+      break;
+    }
+  }
+  if (!digits) return 0.0;
+  return std::strtod(number.c_str(), nullptr);
+}
+
+int32_t roundHalfEven(double x) {
+  if (!std::isfinite(x)) return 0;
+  double r = std::nearbyint(x);  // the default rounding mode is to nearest, ties to even
+  if (r >= -9.2e18 && r <= 9.2e18) {
+    return static_cast<int32_t>(static_cast<uint32_t>(static_cast<int64_t>(r)));
+  }
+  return 0;
+}
+
+std::string formatReal(double x) {
+  if (!std::isfinite(x)) return "0";
+  char buf[64];
+  std::snprintf(buf, sizeof buf, "%.14e", x);  // 15 significant digits
+  std::string_view text(buf);
+  bool negative = text.front() == '-';
+  if (negative) text.remove_prefix(1);
+  std::string digits;
+  size_t e = text.find('e');
+  for (char c : text.substr(0, e))
+    if (isDigit(c)) digits += c;
+  int exponent = std::atoi(std::string(text.substr(e + 1)).c_str());
+  while (!digits.empty() && digits.back() == '0') digits.pop_back();
+  if (digits.empty()) return "0";
+  std::string out;
+  int pointAt = exponent + 1;  // digits before the decimal point
+  if (pointAt <= 0) {
+    out = "0." + std::string(size_t(-pointAt), '0') + digits;
+  } else if (size_t(pointAt) >= digits.size()) {
+    out = digits + std::string(size_t(pointAt) - digits.size(), '0');
+  } else {
+    out = digits.substr(0, size_t(pointAt)) + "." + digits.substr(size_t(pointAt));
+  }
+  return negative ? "-" + out : out;
+}
+
+std::string hexText(int32_t value, int digits) {
+  static const char kDigits[] = "0123456789ABCDEF";
+  uint32_t v = static_cast<uint32_t>(value);
+  std::string out;
+  do {
+    out.insert(out.begin(), kDigits[v & 0xFu]);
+    v >>= 4;
+  } while (v != 0);
+  if (int(out.size()) < digits) out.insert(0, size_t(digits) - out.size(), '0');
+  return out;
+}
+
+int32_t readHex(std::string_view s) {
+  uint32_t value = 0;
+  for (char c : s) {
+    if (c >= 'A' && c <= 'Z') c = char(c - 'A' + 'a');
+    uint32_t digit;
+    if (isDigit(c))
+      digit = uint32_t(c - '0');
+    else if (c >= 'a' && c <= 'f')
+      digit = uint32_t(c - 'a' + 10);
+    else
+      break;
+    value = value * 16u + digit;
+  }
+  return static_cast<int32_t>(value);
+}
+
+int32_t TData::toInt() const {
+  switch (kind()) {
+    case Kind::Int:
+      return std::get<int32_t>(v_);
+    case Kind::Str:
+      return parseLeadingInt(std::get<std::string>(v_));
+    case Kind::Real:
+      return roundHalfEven(std::get<double>(v_));
+    case Kind::Empty:
+      break;
+  }
+  return 0;
+}
+
+std::string TData::toStr() const {
+  switch (kind()) {
+    case Kind::Int:
+      return std::to_string(std::get<int32_t>(v_));
+    case Kind::Str:
+      return std::get<std::string>(v_);
+    case Kind::Real:
+      return formatReal(std::get<double>(v_));
+    case Kind::Empty:
+      break;
+  }
+  return {};
+}
+
+double TData::toReal() const {
+  switch (kind()) {
+    case Kind::Int:
+      return std::get<int32_t>(v_);
+    case Kind::Str:
+      return parseReal(std::get<std::string>(v_));
+    case Kind::Real:
+      return std::get<double>(v_);
+    case Kind::Empty:
+      break;
+  }
+  return 0.0;
+}
+
+bool TData::isBlankSetting() const {
+  switch (kind()) {
+    case Kind::Int:
+      return std::get<int32_t>(v_) == 0;
+    case Kind::Str:
+      return std::get<std::string>(v_).empty();
+    case Kind::Real:
+      return std::get<double>(v_) == 0.0;
+    case Kind::Empty:
+      break;
+  }
+  return true;
+}
+
+}  // namespace tc

@@ -1,0 +1,8 @@
+#!/usr/bin/env bash
+# Builds the calculator and opens it.
+set -euo pipefail
+cd "$(dirname "$0")"
+./scripts/deps.sh
+cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+cmake --build build -j "$(nproc)"
+exec build/bin/timercalc "$@"

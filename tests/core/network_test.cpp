@@ -1,0 +1,182 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "elements/kinds.h"
+
+namespace tc {
+namespace {
+
+// Records what reaches it, in order, into a shared log.
+class Probe : public Element {
+ public:
+  Probe(Network& net, std::vector<std::string>& log, std::string name)
+      : Element(net), log_(log), name_(std::move(name)) {
+    addInput([this](TData& v) { log_.push_back(name_ + ":" + v.toStr()); });
+  }
+  ~Probe() override { log_.push_back("~" + name_); }
+
+ private:
+  std::vector<std::string>& log_;
+  std::string name_;
+};
+
+struct NetworkTest : ::testing::Test {
+  Network net{Platform{}};
+  std::vector<std::string> log;
+};
+
+TEST_F(NetworkTest, HubRunsEachOutputsWholeChainBeforeTheNext) {
+  THIHub outer(net, 1, 2);
+  THIHub inner(net, 1, 2);
+  Probe a(net, log, "a"), b(net, log, "b"), c(net, log, "c");
+  link(outer.out(0), inner.in(0));
+  link(inner.out(0), a.in(0));
+  link(inner.out(1), b.in(0));
+  link(outer.out(1), c.in(0));
+  net.makeLive();
+  outer.in(0).run("x");
+  EXPECT_EQ(log, (std::vector<std::string>{"a:x", "b:x", "c:x"}));
+  log.clear();
+}
+
+TEST_F(NetworkTest, InertNetworkFiresAndReadsNothing) {
+  THIHub hub(net, 1, 1);
+  Probe p(net, log, "p");
+  THIMemory cell(net, "kept");
+  THIDoData emit(net, "default");
+  link(hub.out(0), p.in(0));
+  link(emit.din(0), cell.dout(0));
+  hub.in(0).run("x");
+  EXPECT_TRUE(log.empty());
+  EXPECT_TRUE(emit.din(0).raw().empty());
+  net.makeLive();
+  hub.in(0).run("y");
+  EXPECT_EQ(log, std::vector<std::string>{"p:y"});
+  EXPECT_EQ(emit.din(0).raw(), TData("kept"));
+  log.clear();
+}
+
+TEST_F(NetworkTest, OutputHoldsOneLink) {
+  THIHub hub(net, 1, 1);
+  Probe p(net, log, "p"), q(net, log, "q");
+  link(hub.out(0), p.in(0));
+  EXPECT_THROW(link(hub.out(0), q.in(0)), std::logic_error);
+  log.clear();
+}
+
+TEST_F(NetworkTest, UnlinkedDataInputFallsBack) {
+  THIMemory empty(net);
+  THIMemory full(net, "source");
+  THIStrCat reader(net);
+  net.makeLive();
+
+  // Unlinked: own setting when set, else the arriving value (then used up), else the empty default.
+  TData arriving("arr");
+  EXPECT_EQ(reader.din(0).read(arriving, "own"), TData("own"));
+  EXPECT_EQ(arriving, TData("arr"));
+  EXPECT_EQ(reader.din(0).read(arriving, int32_t(0)), TData("arr"));
+  EXPECT_TRUE(arriving.empty());
+  EXPECT_EQ(reader.din(0).read(arriving, ""), TData(""));
+
+  // Linked: the source's value; a source without one gives the setting, never the arriving value.
+  link(reader.din(0), full.dout(0));
+  link(reader.din(1), empty.dout(0));
+  arriving = "arr";
+  EXPECT_EQ(reader.din(0).read(arriving, "own"), TData("source"));
+  EXPECT_EQ(reader.din(1).read(arriving, "own"), TData("own"));
+  EXPECT_EQ(reader.din(1).read(arriving), TData());
+  EXPECT_EQ(arriving, TData("arr"));
+}
+
+TEST_F(NetworkTest, JoinerTakesTheArrivingValueOnceForItsUnlinkedTexts) {
+  THIStrCat join(net);
+  Probe p(net, log, "p");
+  link(join.out(0), p.in(0));
+  net.makeLive();
+  join.in(0).run("v");
+  EXPECT_EQ(log, std::vector<std::string>{"p:v"});  // "v" + "", not "vv"
+  log.clear();
+}
+
+class Pair : public TClassMultiBase {
+ public:
+  Pair(Network& net, std::vector<std::string>& log) : TClassMultiBase(net, 1, 1, 1, 1), log_(log) {}
+  void build() override {
+    auto& join = make<THIStrCat>(net(), "", "!");
+    make<Probe>(net(), log_, "inner");
+    link(entry(0), join.in(0));
+    link(join.din(0), param(0));
+    link(join.out(0), exit(0));
+    link(result(0), join.dout(0));
+  }
+
+ private:
+  std::vector<std::string>& log_;
+};
+
+TEST_F(NetworkTest, SubSchemaMapsItsPointsAndFreesInnerElementsInReverse) {
+  {
+    THIMemory source(net, "in");
+    Pair pair(net, log);
+    Probe after(net, log, "after");
+    link(pair.din(0), source.dout(0));
+    link(pair.out(0), after.in(0));
+    pair.build();
+    net.makeLive();
+    pair.in(0).run();
+    EXPECT_EQ(log, std::vector<std::string>{"after:in!"});
+    EXPECT_EQ(pair.dout(0).get(), TData("in!"));
+    log.clear();
+  }
+  // "after" goes first (declared last), then the pair's inner probe.
+  EXPECT_EQ(log, (std::vector<std::string>{"~after", "~inner"}));
+}
+
+class Owner : public TClassMultiBase {
+ public:
+  Owner(Network& net, std::vector<std::string>& log) : TClassMultiBase(net, 0, 0, 0, 0), log_(log) {}
+  void build() override {
+    for (const char* n : {"first", "second", "third"}) make<Probe>(net(), log_, n);
+  }
+
+ private:
+  std::vector<std::string>& log_;
+};
+
+TEST_F(NetworkTest, ElementsAreFreedInReverseOrderOfCreation) {
+  {
+    Owner owner(net, log);
+    owner.build();
+  }
+  EXPECT_EQ(log, (std::vector<std::string>{"~third", "~second", "~first"}));
+}
+
+TEST_F(NetworkTest, StartupHandlersRunOnceInOrder) {
+  net.onStartup([&] { log.push_back("one"); });
+  net.onStartup([&] { log.push_back("two"); });
+  net.makeLive();
+  net.runStartup();
+  net.runStartup();
+  EXPECT_EQ(log, (std::vector<std::string>{"one", "two"}));
+  EXPECT_TRUE(net.startupDone());
+}
+
+TEST(ManualClockTest, TicksInDueOrderAndHonoursCancel) {
+  ManualClock clock;
+  std::vector<int> ticks;
+  clock.startOneShot(100, [&] { ticks.push_back(1); });
+  auto second = clock.startOneShot(50, [&] { ticks.push_back(2); });
+  clock.startOneShot(100, [&] { ticks.push_back(3); });
+  clock.startOneShot(30, [&] { ticks.push_back(4); });
+  clock.cancel(second);
+  clock.advance(99);
+  EXPECT_EQ(ticks, std::vector<int>{4});
+  clock.advance(1);
+  EXPECT_EQ(ticks, (std::vector<int>{4, 1, 3}));
+  EXPECT_EQ(clock.pending(), 0u);
+}
+
+}  // namespace
+}  // namespace tc
