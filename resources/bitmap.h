@@ -1,0 +1,25 @@
+// The program's own resources: the icon and the mode pictures, drawn from tables in code.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace tc {
+
+// Pixels row by row from the top-left corner, 0xAARRGGBB.
+struct Bitmap {
+  int width = 0;
+  int height = 0;
+  std::vector<uint32_t> pixels;
+  uint32_t at(int x, int y) const { return pixels[size_t(y) * size_t(width) + size_t(x)]; }
+};
+
+// "ICON0": the program's icon, 48 x 48 with alpha.
+Bitmap iconResource();
+
+// "BITMAP0" to "BITMAP39"; nothing for any other name.
+std::optional<Bitmap> bitmapResource(const std::string& name);
+
+}  // namespace tc
