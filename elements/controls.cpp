@@ -12,6 +12,7 @@ Control::Control(Network& net, Kind kind, Control* parent, Rect rect, FontSpec f
 }
 
 Control::~Control() {
+  if (view_) view_->released(*this);
   if (parent_) std::erase(parent_->children_, this);
 }
 
@@ -197,6 +198,46 @@ THIButton::THIButton(Network& net, Control* parent, Rect rect, std::string capti
 }
 
 void THIButton::userClick() { out(0).fire(); }
+
+THIMainForm::THIMainForm(Network& net, int width, int height, std::string title, std::string icon,
+                         FontSpec font)
+    : Control(net, Kind::Window, nullptr, Rect{0, 0, width, height}, std::move(font),
+              Colour::ButtonFace),
+      title_(std::move(title)),
+      icon_(std::move(icon)) {
+  addOutput();
+  addOutput();
+  setVisible(false);
+  centre();
+  net.onStartup([this] {
+    centre();
+    out(0).fire();
+    setVisible(true);
+  });
+}
+
+void THIMainForm::setLimits(const TrackLimits& limits) {
+  limits_ = limits;
+  notify();
+}
+
+Rect THIMainForm::centred(int width, int height, const ScreenInfo& screen) {
+  return Rect{(screen.width - width) / 2, (screen.height - height) / 2, width, height};
+}
+
+ScreenInfo THIMainForm::screen() const {
+  const ScreenPort* port = net().platform().screen;
+  return port ? port->screen() : ScreenInfo{};
+}
+
+void THIMainForm::centre() { setRect(centred(rect().width, rect().height, screen())); }
+
+void THIMainForm::userClose() { out(1).fire(); }
+
+THISizeLimiter::THISizeLimiter(Network& net, THIMainForm& window, const TrackLimits& limits)
+    : Element(net) {
+  window.setLimits(limits);
+}
 
 THIImage::THIImage(Network& net, Control* parent, Rect rect, std::string resource)
     : Control(net, Kind::Image, parent, rect, FontSpec{}, Colour::ButtonFace),

@@ -37,6 +37,8 @@ class ControlView {
   virtual ~ControlView() = default;
   // The model's state changed; read it back.
   virtual void refresh(const Control& model) = 0;
+  // The model is being freed: drop every reference to it.
+  virtual void released(const Control&) {}
 };
 
 class Control : public Element {
@@ -201,6 +203,45 @@ class THIButton : public Control {
  private:
   std::string caption_;
   bool wordWrap_;
+};
+
+// How far a window may be sized: outer sizes, and where it goes when maximized.
+struct TrackLimits {
+  int minWidth = 0, minHeight = 0;
+  int maxWidth = 0, maxHeight = 0;
+  int maxLeft = 0, maxTop = 0;
+  bool operator==(const TrackLimits&) const = default;
+};
+
+// The top-level window. Its rect is the outer rectangle on the screen, frame and title included.
+// It is made hidden and centred on the primary screen; its start-up handler centres it again,
+// fires out 0 and shows it. out 0: created. out 1: closed by the user.
+class THIMainForm : public Control {
+ public:
+  THIMainForm(Network& net, int width, int height, std::string title, std::string icon,
+              FontSpec font);
+  const std::string& title() const { return title_; }
+  const std::string& icon() const { return icon_; }
+  const std::optional<TrackLimits>& limits() const { return limits_; }
+  void setLimits(const TrackLimits& limits);
+
+  // Left and top are (screen - size) div 2, truncated toward zero; negative stays negative.
+  static Rect centred(int width, int height, const ScreenInfo& screen);
+  void centre();
+  // The screen the window is placed on; the platform's, or a plain default without one.
+  ScreenInfo screen() const;
+  void userClose();
+
+ private:
+  std::string title_;
+  std::string icon_;
+  std::optional<TrackLimits> limits_;
+};
+
+// Keeps a window's tracking size within fixed limits; the window's view enforces them.
+class THISizeLimiter : public Element {
+ public:
+  THISizeLimiter(Network& net, THIMainForm& window, const TrackLimits& limits);
 };
 
 // A picture from a named bitmap resource. in 0: visible (any value but the integer 0).
