@@ -1,6 +1,14 @@
-#include <cstdio>
+#include <QApplication>
+#include <QIcon>
+#include <QPixmap>
 
-int main() {
-  std::puts("timercalc: the calculator's window is not built yet.");
-  return 0;
+#include "qt/app.h"
+#include "qt/views.h"
+#include "resources/bitmap.h"
+
+int main(int argc, char** argv) {
+  QApplication app(argc, argv);  // takes Qt's own options out of argv
+  app.setQuitOnLastWindowClosed(false);
+  app.setWindowIcon(QIcon(QPixmap::fromImage(tc::gui::toImage(tc::iconResource()))));
+  return tc::gui::runQtProgram(argc, argv);
 }

@@ -1,0 +1,42 @@
+#include "qt/app.h"
+
+#include <QEventLoop>
+
+#include "qt/ports.h"
+#include "qt/views.h"
+
+namespace tc::gui {
+
+QtLoop::~QtLoop() { detach(); }
+
+void QtLoop::attach(THIMainForm& window) {
+  detach();
+  closed_ = false;
+  window_ = buildViews(window);
+  setCloseHandler(window_, [this] {
+    closed_ = true;
+    if (loop_) loop_->quit();
+  });
+}
+
+void QtLoop::run() {
+  if (!window_ || closed_) return;
+  QEventLoop loop;
+  loop_ = &loop;
+  loop.exec();
+  loop_ = nullptr;
+}
+
+void QtLoop::detach() { delete window_.data(); }
+
+int runQtProgram(int argc, const char* const* argv) {
+  installFontSubstitutions();
+  QtTimerPort timers;
+  QtMessagePort messages;
+  QtScreenPort screen;
+  QtLoop loop;
+  return runProgram(firstArgument(argc, argv), Platform{&timers, &messages, &screen, nullptr},
+                    loop);
+}
+
+}  // namespace tc::gui

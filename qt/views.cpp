@@ -1,0 +1,376 @@
+#include "qt/views.h"
+
+#include <QCheckBox>
+#include <QCloseEvent>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QIcon>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPixmap>
+#include <QPushButton>
+#include <QWidget>
+#include <QWindow>
+#include <algorithm>
+#include <functional>
+#include <map>
+
+namespace tc::gui {
+
+namespace {
+
+QString qs(const std::string& s) { return QString::fromUtf8(s.data(), qsizetype(s.size())); }
+
+// Models count carets in bytes of UTF-8, Qt in UTF-16 units.
+int toQtPos(const std::string& text, int bytes) {
+  const size_t n = size_t(std::clamp(bytes, 0, int(text.size())));
+  return int(QString::fromUtf8(text.data(), qsizetype(n)).size());
+}
+int toModelPos(const QString& text, int pos) { return int(text.left(pos).toUtf8().size()); }
+
+Qt::Alignment horizontal(Align a) {
+  switch (a) {
+    case Align::Center:
+      return Qt::AlignHCenter;
+    case Align::Right:
+      return Qt::AlignRight;
+    case Align::Left:
+      break;
+  }
+  return Qt::AlignLeft;
+}
+
+QIcon iconFor(const std::string& resource) {
+  if (resource == "ICON0") return QIcon(QPixmap::fromImage(toImage(iconResource())));
+  if (auto b = bitmapResource(resource)) return QIcon(QPixmap::fromImage(toImage(*b)));
+  return {};
+}
+
+QRect qrect(const Rect& r) { return QRect(r.left, r.top, r.width, r.height); }
+
+// A view of model M on widget W. It shows the model's state on every refresh; while it does, the
+// widget's own signals must not reach back into the model.
+template <class W, class M>
+class View : public W, public ControlView {
+ public:
+  View(M& model, QWidget* parent, const QFont& font) : W(parent), model_(&model) {
+    W::setFont(font);
+  }
+  ~View() override {
+    if (model_) model_->attach(nullptr);
+  }
+  void refresh(const Control&) override {
+    if (!model_ || updating_) return;
+    updating_ = true;
+    apply(*model_);
+    updating_ = false;
+  }
+  void released(const Control&) override { model_ = nullptr; }
+
+ protected:
+  virtual void apply(M& m) = 0;
+  void applyCommon(const Control& m, bool placeToo = true) {
+    if (placeToo) W::setGeometry(qrect(m.rect()));
+    W::setEnabled(m.enabled());
+    W::setVisible(m.visible());
+  }
+  // The user acted on the widget, and it is not our own update echoing back.
+  M* fromUser() const { return updating_ ? nullptr : model_; }
+
+  M* model_;
+  bool updating_ = false;
+};
+
+class WindowView final : public View<QWidget, THIMainForm> {
+ public:
+  WindowView(THIMainForm& m, const QFont& font) : View(m, nullptr, font) {
+    setWindowIcon(iconFor(m.icon()));
+    setAttribute(Qt::WA_QuitOnClose, false);
+  }
+  void setCloseHandler(std::function<void()> handler) { onClosed_ = std::move(handler); }
+
+ protected:
+  void apply(THIMainForm& m) override {
+    setWindowTitle(qs(m.title()));
+    place(m);
+    setEnabled(m.enabled());
+    setVisible(m.visible());
+  }
+  void showEvent(QShowEvent* e) override {
+    QWidget::showEvent(e);
+    replaceForFrame();
+  }
+  // The frame's size is known only once the window manager has framed the window.
+  void moveEvent(QMoveEvent* e) override {
+    QWidget::moveEvent(e);
+    replaceForFrame();
+  }
+  void resizeEvent(QResizeEvent* e) override {
+    QWidget::resizeEvent(e);
+    replaceForFrame();
+  }
+  void closeEvent(QCloseEvent* e) override {
+    e->accept();
+    if (model_) model_->userClose();
+    if (onClosed_) onClosed_();
+  }
+
+ private:
+  QMargins frame() const { return windowHandle() ? windowHandle()->frameMargins() : QMargins(); }
+  void replaceForFrame() {
+    if (model_ && !updating_ && frame() != margins_) {
+      updating_ = true;
+      place(*model_);
+      updating_ = false;
+    }
+  }
+  // The model's sizes are outer sizes; Qt's are of the client area.
+  void place(const THIMainForm& m) {
+    const QMargins f = frame();
+    const int fw = f.left() + f.right(), fh = f.top() + f.bottom();
+    if (const auto& l = m.limits()) {
+      setMinimumSize(std::max(0, l->minWidth - fw), std::max(0, l->minHeight - fh));
+      setMaximumSize(std::max(0, l->maxWidth - fw), std::max(0, l->maxHeight - fh));
+    }
+    // Placed again only when asked to move or reframed, so a window the user has dragged stays.
+    if (m.rect() != placed_ || f != margins_) {
+      resize(std::max(0, m.rect().width - fw), std::max(0, m.rect().height - fh));
+      move(m.rect().left, m.rect().top);  // a window's position is that of its frame
+      placed_ = m.rect();
+      margins_ = f;
+    }
+  }
+
+  std::function<void()> onClosed_;
+  Rect placed_{-1, -1, -1, -1};
+  QMargins margins_{-1, -1, -1, -1};
+};
+
+class GroupBoxView final : public View<QGroupBox, THIGroupBox> {
+ public:
+  using View::View;
+
+ protected:
+  void apply(THIGroupBox& m) override {
+    setTitle(qs(m.caption()));
+    applyCommon(m);
+  }
+};
+
+class LabelView final : public View<QLabel, THILabel> {
+ public:
+  LabelView(THILabel& m, QWidget* parent, const QFont& font) : View(m, parent, font) {
+    setTextFormat(Qt::PlainText);
+  }
+
+ protected:
+  void apply(THILabel& m) override {
+    setText(qs(m.caption()));
+    setAlignment(horizontal(m.align()) | Qt::AlignTop);
+    applyCommon(m, !m.autoSize());
+    if (m.autoSize()) {  // sized to its text, from its given top-left corner
+      move(m.rect().left, m.rect().top);
+      resize(sizeHint());
+    }
+  }
+};
+
+// Every edit box of the system centres its text.
+class EditView final : public View<QLineEdit, THIEdit> {
+ public:
+  EditView(THIEdit& m, QWidget* parent, const QFont& font) : View(m, parent, font) {
+    setAlignment(Qt::AlignCenter);
+    auto caret = [this] {
+      if (auto* model = fromUser())
+        model->userCaret(
+            toModelPos(text(), hasSelectedText() ? selectionStart() : cursorPosition()));
+    };
+    connect(this, &QLineEdit::cursorPositionChanged, this, caret);
+    connect(this, &QLineEdit::selectionChanged, this, caret);
+  }
+
+ protected:
+  void apply(THIEdit& m) override {
+    setReadOnly(m.readOnly());
+    const QString t = qs(m.text());
+    if (t != text()) {  // an unchanged text keeps the user's caret and selection
+      setText(t);
+      setCursorPosition(toQtPos(m.text(), m.caret()));
+    }
+    applyCommon(m);
+  }
+};
+
+class NumberEditView final : public View<QLineEdit, THIEditNumber> {
+ public:
+  NumberEditView(THIEditNumber& m, QWidget* parent, const QFont& font) : View(m, parent, font) {
+    setAlignment(Qt::AlignCenter);
+    setMaxLength(int(m.maxLength()));
+    connect(this, &QLineEdit::textEdited, this, [this](const QString& t) {
+      if (auto* model = fromUser())
+        model->userEdit(t.toStdString(), toModelPos(t, cursorPosition()));
+    });
+  }
+
+ protected:
+  void apply(THIEditNumber& m) override {
+    const QString t = qs(m.text());
+    // The model undid the typing, limited the value or showed "0": show its text and caret.
+    if (t != text()) {
+      setText(t);
+      const int caret = toQtPos(m.text(), m.caret());
+      if (m.selectionLength() > 0)
+        setSelection(caret, toQtPos(m.text(), m.caret() + m.selectionLength()) - caret);
+      else
+        setCursorPosition(caret);
+    }
+    applyCommon(m);
+  }
+};
+
+class CheckBoxView final : public View<QCheckBox, THICheckBox> {
+ public:
+  using View::View;
+
+ protected:
+  void apply(THICheckBox& m) override {
+    setText(qs(m.caption()));
+    setChecked(m.checked());
+    applyCommon(m);
+  }
+  // The model owns the state: a click asks it to toggle, and its refresh shows the result.
+  void nextCheckState() override {
+    if (auto* model = fromUser()) model->userClick();
+  }
+};
+
+// A push button whose caption may wrap to several lines.
+class ButtonView final : public View<QPushButton, THIButton> {
+ public:
+  ButtonView(THIButton& m, QWidget* parent, const QFont& font)
+      : View(m, parent, font), caption_(new QLabel(this)) {
+    setAutoDefault(false);
+    setDefault(false);
+    caption_->setTextFormat(Qt::PlainText);
+    caption_->setAlignment(Qt::AlignCenter);
+    caption_->setAttribute(Qt::WA_TransparentForMouseEvents);
+    auto* layout = new QHBoxLayout(this);
+    layout->setContentsMargins(3, 1, 3, 1);
+    layout->addWidget(caption_);
+    connect(this, &QPushButton::clicked, this, [this] {
+      if (auto* model = fromUser()) model->userClick();
+    });
+  }
+
+ protected:
+  void apply(THIButton& m) override {
+    caption_->setText(qs(m.caption()));
+    caption_->setWordWrap(m.wordWrap());
+    setAccessibleName(caption_->text());
+    applyCommon(m);
+  }
+
+ private:
+  QLabel* caption_;
+};
+
+class ImageView final : public View<QLabel, THIImage> {
+ public:
+  using View::View;
+
+ protected:
+  void apply(THIImage& m) override {
+    if (auto b = bitmapResource(m.resource()))
+      setPixmap(QPixmap::fromImage(toImage(*b)));
+    else
+      clear();  // a missing picture leaves the place empty
+    applyCommon(m);
+  }
+};
+
+template <class V, class M>
+QWidget* attachView(Control& c, QWidget* parent, const QFont& font) {
+  auto* view = new V(static_cast<M&>(c), parent, font);
+  view->setObjectName(qs(c.name()));
+  c.attach(view);
+  return view;
+}
+
+QWidget* makeView(Control& c, QWidget* parent, const QFont& font) {
+  switch (c.kind()) {
+    case Control::Kind::Window: {
+      auto* view = new WindowView(static_cast<THIMainForm&>(c), font);
+      view->setObjectName(qs(c.name()));
+      c.attach(view);
+      return view;
+    }
+    case Control::Kind::GroupBox:
+      return attachView<GroupBoxView, THIGroupBox>(c, parent, font);
+    case Control::Kind::Label:
+      return attachView<LabelView, THILabel>(c, parent, font);
+    case Control::Kind::Edit:
+      return attachView<EditView, THIEdit>(c, parent, font);
+    case Control::Kind::NumberEdit:
+      return attachView<NumberEditView, THIEditNumber>(c, parent, font);
+    case Control::Kind::CheckBox:
+      return attachView<CheckBoxView, THICheckBox>(c, parent, font);
+    case Control::Kind::Button:
+      return attachView<ButtonView, THIButton>(c, parent, font);
+    case Control::Kind::Image:
+      return attachView<ImageView, THIImage>(c, parent, font);
+  }
+  return nullptr;
+}
+
+}  // namespace
+
+void installFontSubstitutions() {
+  // "MS Sans Serif" and "Microsoft Sans Serif" are close to Arial; Liberation Sans matches Arial's
+  // metrics, and Liberation Sans Narrow those of Arial Narrow.
+  QFont::insertSubstitutions("MS Sans Serif", {"Microsoft Sans Serif", "Arial", "Liberation Sans"});
+  QFont::insertSubstitution("Microsoft Sans Serif", "Liberation Sans");
+  QFont::insertSubstitution("Arial", "Liberation Sans");
+  QFont::insertSubstitution("Arial Narrow", "Liberation Sans Narrow");
+}
+
+QFont fontFor(const FontSpec& spec, int dpiY) {
+  QFont f(qs(spec.name));
+  f.setPixelSize(std::max(1, fontPixelHeight(spec.points, dpiY)));
+  f.setBold(spec.bold);
+  return f;
+}
+
+QImage toImage(const Bitmap& bitmap) {
+  QImage image(bitmap.width, bitmap.height, QImage::Format_ARGB32);
+  for (int y = 0; y < bitmap.height; ++y)
+    for (int x = 0; x < bitmap.width; ++x) image.setPixel(x, y, bitmap.at(x, y));
+  return image;
+}
+
+QWidget* buildViews(Control& root) {
+  const ScreenPort* screen = root.net().platform().screen;
+  const int dpiY = (screen ? screen->screen() : ScreenInfo{}).dpiY;
+  std::map<const Control*, QWidget*> made;
+  QWidget* top = nullptr;
+  root.forEach([&](Control& c) {
+    auto parent = c.parent() ? made.find(c.parent()) : made.end();
+    QWidget* w =
+        makeView(c, parent == made.end() ? nullptr : parent->second, fontFor(c.font(), dpiY));
+    made[&c] = w;
+    if (!top) top = w;
+  });
+  return top;
+}
+
+QWidget* widgetOf(const Control& control) { return dynamic_cast<QWidget*>(control.view()); }
+
+QWidget* findWidget(Control& root, const std::string& name) {
+  Control* c = root.find(name);
+  return c ? widgetOf(*c) : nullptr;
+}
+
+void setCloseHandler(QWidget* window, std::function<void()> handler) {
+  if (auto* view = dynamic_cast<WindowView*>(window)) view->setCloseHandler(std::move(handler));
+}
+
+}  // namespace tc::gui
