@@ -1,0 +1,95 @@
+// A strict Intel HEX reader over a whole file's bytes, and the EEPROM region it carries.
+#pragma once
+
+#include <cstdint>
+#include <map>
+#include <optional>
+#include <span>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "firmware/result.h"
+#include "firmware/settings.h"
+
+namespace tc::firmware {
+
+// HEX byte addresses of the EEPROM: one EEPROM byte in the low byte of each 16-bit word.
+inline constexpr std::uint32_t kRegionStart = 0x4200;
+inline constexpr std::uint32_t kRegionEnd = 0x4260;  // one past the last
+inline constexpr int kRecordCount = 6;
+inline constexpr int kRecordBytes = 16;
+
+enum RecordType : std::uint8_t {
+  kData = 0x00,
+  kEndOfFile = 0x01,
+  kExtendedSegment = 0x02,
+  kStartSegment = 0x03,
+  kExtendedLinear = 0x04,
+  kStartLinear = 0x05,
+};
+
+// One line of the file as it stands: its text and its own line end ("\r\n", "\n" or "").
+struct TextLine {
+  std::string content;
+  std::string ending;
+};
+
+struct Record {
+  std::size_t lineIndex = 0;  // index into HexFile::lines (the line number is lineIndex + 1)
+  std::uint8_t type = 0;
+  std::uint16_t offset = 0;  // the record's address field
+  std::vector<std::uint8_t> data;
+  // The extended address in effect for this record: 02 records give segment bases, whose
+  // offsets wrap within 64 KiB; 04 records give linear bases.
+  std::uint32_t base = 0;
+  bool segmented = false;
+
+  int line() const { return int(lineIndex) + 1; }
+  std::uint32_t addressOf(std::size_t i) const;
+};
+
+struct HexFile {
+  std::string bom;  // a UTF-8 byte-order mark in front of the first line, kept as it was
+  std::vector<TextLine> lines;
+  std::vector<Record> records;           // every record up to and including the end-of-file record
+  std::optional<std::size_t> endRecord;  // index into records of the end-of-file record
+};
+
+// Splits the file into lines and checks every record up to the end-of-file record: hex digits,
+// byte count, checksum, known type. Lines that do not start with ':' are text and are skipped;
+// lines after the end-of-file record do not count. Fails with the line number.
+Result<HexFile> parseHex(std::string_view bytes);
+
+using AddressMap = std::map<std::uint32_t, std::uint8_t>;
+
+struct SourcedByte {
+  std::uint8_t value;
+  int line;
+};
+using Memory = std::map<std::uint32_t, SourcedByte>;
+
+// Every data byte at its address. A byte given twice with different values is an error.
+Result<Memory> loadMemory(const HexFile& file);
+AddressMap valuesOf(const Memory& memory);
+
+struct EepromRead {
+  EepromImage image{};
+  ByteLines lines{};  // the line each EEPROM byte came from
+};
+
+// The 48 EEPROM bytes from a saved file or a whole firmware file, whatever the record layout.
+// Fails for a malformed record, a missing or conflicting byte, or a non-zero high byte.
+Result<EepromRead> readEeprom(std::string_view fileBytes);
+
+// readEeprom, then decodeImage with errors naming the line.
+Result<TimerSettings> decodeFile(std::string_view fileBytes);
+
+// One record line with its checksum, upper-case, without a line end.
+std::string formatRecord(std::uint8_t type, std::uint16_t offset,
+                         std::span<const std::uint8_t> data);
+
+// The six data records that carry the image at 4200..425F, as the window writes them.
+std::vector<std::string> eepromRecords(const EepromImage& image);
+
+}  // namespace tc::firmware
