@@ -77,7 +77,7 @@ Result<Record> parseRecord(const std::string& content, std::size_t lineIndex) {
   const std::size_t held = b.size() - 5;
   if (b[0] != held)
     return fail("the record's byte count is " + hexByte(b[0]) + " (" + std::to_string(b[0]) +
-                ") but it holds " + std::to_string(held) + " data bytes");
+                " bytes) but it holds " + std::to_string(held));
   unsigned sum = 0;
   for (std::size_t i = 0; i + 1 < b.size(); ++i) sum += b[i];
   const unsigned expected = (0x100 - (sum & 0xFF)) & 0xFF;
