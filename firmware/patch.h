@@ -1,0 +1,34 @@
+// Puts new EEPROM records into a firmware HEX file, leaving everything else as it was.
+#pragma once
+
+#include <optional>
+#include <span>
+#include <string>
+#include <string_view>
+
+#include "firmware/intel_hex.h"
+#include "firmware/result.h"
+
+namespace tc::firmware {
+
+struct PatchResult {
+  std::string bytes;     // the whole new file
+  bool inPlace = false;  // the old records had our layout and were replaced line for line
+};
+
+// `records` are the six data record lines for 4200..425F with their checksums and without line
+// ends, as the calculator writes them. Lines that hold no EEPROM byte stay byte-identical. The
+// result has been read back and checked (verifyPatch) before it is returned; a file without an
+// end-of-file record, or with a malformed record, gives an error and no bytes.
+Result<PatchResult> patchFirmware(std::string_view firmware, std::span<const std::string> records);
+
+// The first difference between two address maps, described for a person; nullopt when equal.
+std::optional<std::string> compareMaps(const AddressMap& expected, const AddressMap& actual);
+
+// Checks a patched file against its original: the EEPROM region holds exactly the records'
+// bytes and every other address holds exactly what it held before, nothing added or lost.
+// A caller re-reads what it wrote and runs this before it replaces the original.
+std::optional<Error> verifyPatch(std::string_view original, std::string_view patched,
+                                 std::span<const std::string> records);
+
+}  // namespace tc::firmware
