@@ -63,12 +63,15 @@ struct SaveDialogRequest {
   std::string offeredName;
   bool confirmOverwrite = true;
   bool folderMustExist = true;
+  std::string defaultExtension;  // empty: a name typed without extension is used as typed
+  bool operator==(const SaveDialogRequest&) const = default;
 };
 
 class SaveDialogPort {
  public:
   virtual ~SaveDialogPort() = default;
-  // The chosen full path, or nothing when the user cancels or the dialog fails.
+  // The chosen full path, or nothing when the user cancels or the dialog fails. A front end keeps
+  // one dialog object from the first ask on, so the filter the user last chose stays chosen.
   virtual std::optional<std::string> askSavePath(const SaveDialogRequest& request) = 0;
 };
 

@@ -1,0 +1,151 @@
+#include "save/file_writer.h"
+
+#include <fcntl.h>
+#include <iconv.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+
+namespace tc {
+namespace {
+
+std::string systemReason(int err) { return std::strerror(err); }
+
+std::string quoted(const std::string& path) { return "«" + path + "»"; }
+
+std::string folderOf(const std::string& path) {
+  size_t slash = path.rfind('/');
+  if (slash == std::string::npos) return ".";
+  if (slash == 0) return "/";
+  return path.substr(0, slash);
+}
+
+std::string nameOf(const std::string& path) {
+  size_t slash = path.rfind('/');
+  return slash == std::string::npos ? path : path.substr(slash + 1);
+}
+
+struct Target {
+  std::string path;  // the file to replace, symbolic links followed
+  bool exists = false;
+  struct stat st {};
+};
+
+// Follows symbolic links to the file that is to be replaced; a link that leads nowhere yet gives
+// the path it names, so the file is made there.
+std::optional<std::string> resolve(const std::string& path, Target& target) {
+  std::string p = path;
+  for (int hops = 0;; ++hops) {
+    struct stat st {};
+    if (lstat(p.c_str(), &st) != 0) {
+      if (errno == ENOENT) break;  // a new file; a missing folder shows when the file is made
+      return "не удалось открыть " + quoted(p) + ": " + systemReason(errno);
+    }
+    if (!S_ISLNK(st.st_mode)) {
+      target.exists = true;
+      target.st = st;
+      break;
+    }
+    if (hops == 40) return "не удалось открыть " + quoted(path) + ": " + systemReason(ELOOP);
+    std::string link(size_t(st.st_size > 0 ? st.st_size : 256) + 1, '\0');
+    ssize_t n = readlink(p.c_str(), link.data(), link.size());
+    if (n < 0) return "не удалось прочитать ссылку " + quoted(p) + ": " + systemReason(errno);
+    link.resize(size_t(n));
+    p = (!link.empty() && link[0] == '/') ? link : folderOf(p) + "/" + link;
+  }
+  target.path = p;
+  if (target.exists && S_ISDIR(target.st.st_mode)) return quoted(p) + " — это папка, а не файл";
+  if (target.exists && !S_ISREG(target.st.st_mode)) return quoted(p) + " — это не обычный файл";
+  if (nameOf(p).empty()) return "не указано имя файла";
+  return std::nullopt;
+}
+
+std::optional<std::string> writeAll(int fd, const std::string& bytes) {
+  size_t done = 0;
+  while (done < bytes.size()) {
+    ssize_t n = write(fd, bytes.data() + done, bytes.size() - done);
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      return "ошибка записи: " + systemReason(errno);
+    }
+    done += size_t(n);
+  }
+  if (fsync(fd) != 0) return "ошибка записи: " + systemReason(errno);
+  return std::nullopt;
+}
+
+}  // namespace
+
+std::optional<std::string> toWindows1251(std::string_view utf8) {
+  if (utf8.empty()) return std::string();
+  iconv_t cd = iconv_open("CP1251", "UTF-8");
+  if (cd == reinterpret_cast<iconv_t>(-1)) return std::nullopt;
+  std::string out(utf8.size(), '\0');  // never longer than the UTF-8 text
+  char* in = const_cast<char*>(utf8.data());
+  size_t inLeft = utf8.size();
+  char* to = out.data();
+  size_t outLeft = out.size();
+  size_t rc = iconv(cd, &in, &inLeft, &to, &outLeft);
+  bool ok = rc != size_t(-1) && inLeft == 0 && iconv(cd, nullptr, nullptr, &to, &outLeft) == 0;
+  iconv_close(cd);
+  if (!ok) return std::nullopt;
+  out.resize(out.size() - outLeft);
+  return out;
+}
+
+std::optional<std::string> writeLinesFile(const std::string& path,
+                                          const std::vector<std::string>& lines) {
+  if (path.empty()) return "не указано имя файла";
+
+  // The whole text is made before anything on disk is touched.
+  std::string bytes;
+  for (size_t i = 0; i < lines.size(); ++i) {
+    std::optional<std::string> line = toWindows1251(lines[i]);
+    if (!line)
+      return "строку " + std::to_string(i + 1) + " нельзя записать в кодировке Windows-1251";
+    bytes += *line;
+    bytes += "\r\n";
+  }
+
+  Target target;
+  if (auto error = resolve(path, target)) return error;
+
+  const std::string folder = folderOf(target.path);
+  // A hidden name beside the target; cut so that it stays within the longest file name.
+  std::string temp = folder + "/." + nameOf(target.path).substr(0, 200) + ".XXXXXX";
+  int fd = mkostemp(temp.data(), O_CLOEXEC);
+  if (fd < 0)
+    return "не удалось создать файл в папке " + quoted(folder) + ": " + systemReason(errno);
+
+  // mkostemp makes the file private; give it the old file's bits, or those of a new file.
+  if (target.exists) {
+    // Handing a file over needs root (or the owner's own group): without that, ours is kept.
+    [[maybe_unused]] int handedOver = fchown(fd, target.st.st_uid, target.st.st_gid);
+    (void)fchmod(fd, target.st.st_mode & 07777);
+  } else {
+    mode_t mask = umask(0);
+    umask(mask);
+    (void)fchmod(fd, 0666 & ~mask);
+  }
+
+  std::optional<std::string> error = writeAll(fd, bytes);
+  if (close(fd) != 0 && !error) error = "ошибка записи: " + systemReason(errno);
+  if (!error && rename(temp.c_str(), target.path.c_str()) != 0)
+    error = "не удалось заменить " + quoted(target.path) + ": " + systemReason(errno);
+  if (error) {
+    unlink(temp.c_str());
+    return error;
+  }
+
+  // Make the new name last too; the file is already in place, so a failure here changes nothing.
+  int dir = open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (dir >= 0) {
+    (void)fsync(dir);
+    close(dir);
+  }
+  return std::nullopt;
+}
+
+}  // namespace tc

@@ -1,0 +1,24 @@
+// Writing a text file safely: the new text goes to a temporary file beside the target, which then
+// replaces the target in one step, so a failed save never leaves a damaged file behind.
+#pragma once
+
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace tc {
+
+// UTF-8 text in the Windows-1251 code page; nothing when a character has no place in it or the
+// text is not valid UTF-8.
+std::optional<std::string> toWindows1251(std::string_view utf8);
+
+// Writes every line followed by CR LF, the last one included, in Windows-1251 without a byte-order
+// mark, and replaces `path` with it. A symbolic link is written through: the file it leads to is
+// replaced and the link stays. An existing file keeps its permission bits (and, where allowed,
+// its owner). Returns nothing on success; otherwise the reason in Russian, with the system's own
+// reason where there is one, and the old file is exactly as it was.
+std::optional<std::string> writeLinesFile(const std::string& path,
+                                          const std::vector<std::string>& lines);
+
+}  // namespace tc
