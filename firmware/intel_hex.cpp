@@ -5,18 +5,6 @@
 namespace tc::firmware {
 namespace {
 
-std::string hexByte(unsigned v) {
-  char buf[4];
-  std::snprintf(buf, sizeof buf, "%02X", v & 0xFFu);
-  return buf;
-}
-
-std::string hexAddress(std::uint32_t a) {
-  char buf[16];
-  std::snprintf(buf, sizeof buf, "0x%04X", unsigned(a));
-  return buf;
-}
-
 int digitValue(char c) {
   if (c >= '0' && c <= '9') return c - '0';
   if (c >= 'A' && c <= 'F') return c - 'A' + 10;
@@ -131,6 +119,18 @@ std::string rangesText(const std::vector<std::uint32_t>& addresses) {
 }
 
 }  // namespace
+
+std::string hexAddress(std::uint32_t a) {
+  char buf[16];
+  std::snprintf(buf, sizeof buf, "0x%04X", unsigned(a));
+  return buf;
+}
+
+std::string hexByte(unsigned v) {
+  char buf[4];
+  std::snprintf(buf, sizeof buf, "%02X", v & 0xFFu);
+  return buf;
+}
 
 std::uint32_t Record::addressOf(std::size_t i) const {
   if (segmented) return base + ((offset + i) & 0xFFFFu);

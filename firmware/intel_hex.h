@@ -85,6 +85,10 @@ Result<EepromRead> readEeprom(std::string_view fileBytes);
 // readEeprom, then decodeImage with errors naming the line.
 Result<TimerSettings> decodeFile(std::string_view fileBytes);
 
+// "0x4200", at least four upper-case digits; "3F": two upper-case digits.
+std::string hexAddress(std::uint32_t address);
+std::string hexByte(unsigned value);
+
 // One record line with its checksum, upper-case, without a line end.
 std::string formatRecord(std::uint8_t type, std::uint16_t offset,
                          std::span<const std::uint8_t> data);

@@ -1,24 +1,11 @@
 #include "firmware/patch.h"
 
-#include <cstdio>
 #include <vector>
 
 namespace tc::firmware {
 namespace {
 
 bool inRegion(std::uint32_t a) { return a >= kRegionStart && a < kRegionEnd; }
-
-std::string hexAddress(std::uint32_t a) {
-  char buf[16];
-  std::snprintf(buf, sizeof buf, "0x%04X", unsigned(a));
-  return buf;
-}
-
-std::string hexByte(unsigned v) {
-  char buf[4];
-  std::snprintf(buf, sizeof buf, "%02X", v & 0xFFu);
-  return buf;
-}
 
 // The new records' bytes, after checking that they are our six records and nothing else.
 Result<AddressMap> newRegionBytes(std::span<const std::string> records) {
