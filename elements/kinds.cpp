@@ -178,6 +178,14 @@ THIDataCable::THIDataCable(Network& net, size_t wires) : Element(net) {
     addDataOutput([this, w](int) { return din(0).raw(int(w)); });
 }
 
+THIDataBundle::THIDataBundle(Network& net, size_t wires) : Element(net) {
+  for (size_t w = 0; w < wires; ++w) addDataInput();
+  addDataOutput([this](int wire) {
+    if (wire < 0 || size_t(wire) >= dataInputCount()) return TData();
+    return din(size_t(wire)).raw();
+  });
+}
+
 THIBitsToNumber::THIBitsToNumber(Network& net, size_t bits) : Element(net) {
   addOutput();
   for (size_t i = 0; i < bits; ++i) addDataInput();

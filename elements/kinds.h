@@ -114,6 +114,13 @@ class THIDataCable : public Element {
   explicit THIDataCable(Network& net, size_t wires = 4);
 };
 
+// din 0..wires-1 bundled into one multi-wire source: dout 0 answers a read of wire w with din w at
+// that moment; any other wire, a plain read included, gives nothing. Stores nothing.
+class THIDataBundle : public Element {
+ public:
+  explicit THIDataBundle(Network& net, size_t wires = 4);
+};
+
 // din 0..bits-1 read as bits (non-zero integer sets the bit). in 0: compute and fire out 0.
 // dout 0 computes afresh on every read.
 class THIBitsToNumber : public Element {
