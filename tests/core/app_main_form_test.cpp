@@ -5,6 +5,7 @@
 
 #include "app/main_form.h"
 #include "resources/bitmap.h"
+#include "save/str_list.h"
 
 namespace tc {
 namespace {
@@ -36,9 +37,14 @@ TEST(MainFormTest, WindowAndItsOwnControls) {
   EXPECT_EQ(w.limits(), (TrackLimits{985, 460, 985, 460, 0, 0}));
   EXPECT_FALSE(w.visible());
 
+  // The window's own controls in creation order; the panels' frames come when their inner schemas
+  // are built, after every element of this level.
   std::vector<std::string> order;
-  form.window().forEach([&](Control& c) { order.push_back(c.name()); });
-  EXPECT_EQ(order, (std::vector<std::string>{"MainForm", "CodeLabel", "CodeBox", "SaveButton"}));
+  for (Control* c : form.window().children())
+    order.push_back(c->kind() == Control::Kind::GroupBox ? "panel" : c->name());
+  EXPECT_EQ(order, (std::vector<std::string>{"CodeLabel", "CodeBox", "SaveButton", "panel", "panel",
+                                             "panel", "panel", "panel", "panel", "panel", "panel",
+                                             "panel", "panel"}));
 
   EXPECT_EQ(form.codeLabel().caption(), "Код EEPROM");
   EXPECT_EQ(form.codeLabel().rect(), (Rect{10, 332, 79, 19}));
@@ -93,14 +99,17 @@ TEST(MainFormTest, CodeBoxRaisesNothingWhileInertAndFiresOnEveryLiveSet) {
   Network net{Platform{}};
   TClassMainForm_2577B50 form(net);
   form.build();
+  // The code box's changed output starts the HEX rebuild; the line list's changed output is free.
   Sink changed(net);
-  link(form.codeBox().out(0), changed.in(0));
+  link(form.hexLines().out(0), changed.in(0));
   form.codeBox().in(0).run("AB");
   EXPECT_TRUE(changed.got.empty());
   net.makeLive();
   form.codeBox().in(0).run("AB");
+  const size_t once = changed.got.size();
+  EXPECT_GT(once, 0u);
   form.codeBox().in(0).run("AB");
-  EXPECT_EQ(changed.got, (std::vector<TData>{"AB", "AB"}));
+  EXPECT_EQ(changed.got.size(), 2 * once);
 }
 
 TEST(IconTest, AnAlarmClockOnTransparency) {

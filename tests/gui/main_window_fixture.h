@@ -10,13 +10,15 @@
 #include "app/main_form.h"
 #include "qt/ports.h"
 #include "qt/views.h"
+#include "save/save_dialog.h"
 
 namespace tc {
 
 struct MainWindowTest : ::testing::Test {
   gui::QtTimerPort timers;
   gui::QtScreenPort screen;
-  Network net{Platform{&timers, nullptr, &screen, nullptr}};
+  ScriptedSaveDialog dialog;
+  Network net{Platform{&timers, nullptr, &screen, &dialog}};
   TClassMainForm_2577B50 form{net};
   std::unique_ptr<QWidget> window;
 

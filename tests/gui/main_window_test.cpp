@@ -11,8 +11,10 @@
 #include <QTimer>
 #include <vector>
 
+#include "correction/correction_panel.h"
 #include "main_window_fixture.h"
 #include "qt/app.h"
+#include "save/str_list.h"
 
 namespace tc {
 namespace {
@@ -77,40 +79,49 @@ TEST_F(MainWindowTest, OwnControlsWhereTheyBelong) {
 }
 
 TEST_F(MainWindowTest, CodeBoxFiresOnEverySetKeepsTheCaretAndTakesNoTyping) {
+  QTest::qWait(150);  // every panel's start-up timer has ticked
+  // Every set of the code box rebuilds the HEX lines, whose own changed output is free.
   Sink changed(net);
-  link(form.codeBox().out(0), changed.in(0));
+  link(form.hexLines().out(0), changed.in(0));
   auto* box = widget<QLineEdit>("CodeBox");
   ASSERT_NE(box, nullptr);
+  const auto shows = [&] { return box->text().toStdString(); };
+  ASSERT_EQ(form.codeBox().text().size(), 153u);
+  EXPECT_EQ(shows(), form.codeBox().text());
 
-  form.codeBox().in(0).run("0000 1111 2222");
   box->setFocus();
   box->setCursorPosition(5);
-  form.codeBox().in(0).run("0000 1111 2222");
+  form.correctionPanel().in(0).run();  // the same code text again
+  const size_t once = changed.got.size();
+  EXPECT_GT(once, 0u);
+  form.correctionPanel().in(0).run();
+  EXPECT_EQ(changed.got.size(), 2 * once);
   EXPECT_EQ(box->cursorPosition(), 5);
-  form.codeBox().in(0).run("FFFF EEEE DDDD CCCC");
-  EXPECT_EQ(box->text(), QString("FFFF EEEE DDDD CCCC"));
+
+  form.correctionPanel().entryBox().userEdit("5", 1);
+  EXPECT_TRUE(form.codeBox().text().ends_with("7FFB"));
+  EXPECT_EQ(shows(), form.codeBox().text());
   EXPECT_EQ(box->cursorPosition(), 5);
-  EXPECT_EQ(changed.got,
-            (std::vector<TData>{"0000 1111 2222", "0000 1111 2222", "FFFF EEEE DDDD CCCC"}));
+  const std::string text = shows();
+  const size_t sets = changed.got.size();
 
   QTest::keyClicks(box, "12");
   QTest::keyClick(box, Qt::Key_Return);
   QTest::keyClick(box, Qt::Key_Backspace);
-  EXPECT_EQ(box->text(), QString("FFFF EEEE DDDD CCCC"));
-  EXPECT_EQ(changed.got.size(), 3u);
+  EXPECT_EQ(shows(), text);
+  EXPECT_EQ(changed.got.size(), sets);
 
   box->selectAll();
   box->copy();
-  EXPECT_EQ(QApplication::clipboard()->text(), QString("FFFF EEEE DDDD CCCC"));
+  EXPECT_EQ(QApplication::clipboard()->text().toStdString(), text);
 }
 
-TEST_F(MainWindowTest, SaveButtonClickReachesTheModel) {
-  Sink clicked(net);
-  link(form.saveButton().out(0), clicked.in(0));
+TEST_F(MainWindowTest, SaveButtonClickOpensTheSaveDialog) {
   auto* button = widget<QPushButton>("SaveButton");
   ASSERT_NE(button, nullptr);
-  QTest::mouseClick(button, Qt::LeftButton);
-  EXPECT_EQ(clicked.got, std::vector<TData>{TData()});
+  QTest::mouseClick(button, Qt::LeftButton);  // the scripted dialog cancels
+  ASSERT_EQ(dialog.requests().size(), 1u);
+  EXPECT_EQ(dialog.requests()[0].offeredName, "Config_EEPROM_nolt.txt");
 }
 
 TEST_F(MainWindowTest, Screenshot) {
