@@ -3,6 +3,7 @@
 #include <QEventLoop>
 
 #include "qt/ports.h"
+#include "qt/save_dialog.h"
 #include "qt/views.h"
 
 namespace tc::gui {
@@ -35,7 +36,8 @@ int runQtProgram(int argc, const char* const* argv) {
   QtMessagePort messages;
   QtScreenPort screen;
   QtLoop loop;
-  return runProgram(firstArgument(argc, argv), Platform{&timers, &messages, &screen, nullptr},
+  QtSaveDialogPort saveDialog([&loop] { return loop.window(); });
+  return runProgram(firstArgument(argc, argv), Platform{&timers, &messages, &screen, &saveDialog},
                     loop);
 }
 

@@ -1,0 +1,47 @@
+#include "qt/save_dialog.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QFileDialog>
+#include <QFileInfo>
+
+namespace tc::gui {
+
+QtSaveDialogPort::QtSaveDialogPort(std::function<QWidget*()> owner) : owner_(std::move(owner)) {}
+
+QtSaveDialogPort::~QtSaveDialogPort() { delete dialog_.data(); }
+
+QStringList nameFilters(const std::string& filter) {
+  const QStringList parts = QString::fromStdString(filter).split('|');
+  QStringList filters;
+  for (qsizetype i = 0; i + 1 < parts.size(); i += 2)
+    filters << QStringLiteral("%1 (%2)").arg(parts[i], parts[i + 1]);
+  return filters;
+}
+
+std::optional<std::string> QtSaveDialogPort::askSavePath(const SaveDialogRequest& request) {
+  if (!dialog_) {
+    QWidget* parent = owner_ ? owner_() : QApplication::activeWindow();
+    dialog_ = new QFileDialog(parent);
+    dialog_->setAcceptMode(QFileDialog::AcceptSave);
+    dialog_->setFileMode(QFileDialog::AnyFile);
+    dialog_->setWindowModality(Qt::WindowModal);
+    dialog_->setNameFilters(nameFilters(request.filter));
+  }
+  dialog_->setWindowTitle(QString::fromStdString(request.title));
+  dialog_->setOption(QFileDialog::DontConfirmOverwrite, !request.confirmOverwrite);
+  dialog_->setDefaultSuffix(QString::fromStdString(request.defaultExtension));
+  const QString folder = request.initialDir == "." || request.initialDir.empty()
+                             ? QDir::currentPath()
+                             : QString::fromStdString(request.initialDir);
+  dialog_->setDirectory(folder);
+  dialog_->selectFile(QString::fromStdString(request.offeredName));
+
+  if (dialog_->exec() != QDialog::Accepted || dialog_->selectedFiles().isEmpty()) return {};
+  const QFileInfo chosen(dialog_->selectedFiles().constFirst());
+  if (request.folderMustExist && !chosen.absoluteDir().exists()) return {};
+  QDir::setCurrent(chosen.absolutePath());  // the next dialog opens where this one ended
+  return chosen.absoluteFilePath().toStdString();
+}
+
+}  // namespace tc::gui
