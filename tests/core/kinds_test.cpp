@@ -1,8 +1,8 @@
+#include "elements/kinds.h"
+
 #include <gtest/gtest.h>
 
 #include <vector>
-
-#include "elements/kinds.h"
 
 namespace tc {
 namespace {
@@ -68,8 +68,8 @@ TEST_F(KindsTest, MathRoundsIntegerResultsHalfToEven) {
 TEST_F(KindsTest, CompareInTheFirstOperandsKind) {
   using Op = THICompare::Op;
   EXPECT_TRUE(THICompare::compare(int32_t(24), int32_t(24), Op::GreaterEqual));
-  EXPECT_TRUE(THICompare::compare(int32_t(9), "10", Op::Less));    // as integers
-  EXPECT_FALSE(THICompare::compare(TData("9"), "10", Op::Less));   // as strings
+  EXPECT_TRUE(THICompare::compare(int32_t(9), "10", Op::Less));   // as integers
+  EXPECT_FALSE(THICompare::compare(TData("9"), "10", Op::Less));  // as strings
   EXPECT_TRUE(THICompare::compare(TData(), int32_t(0), Op::Equal));
   EXPECT_TRUE(THICompare::compare(2.5, int32_t(2), Op::NotEqual));
   EXPECT_TRUE(THICompare::compare(int32_t(3), int32_t(3), Op::LessEqual));
@@ -146,6 +146,22 @@ TEST_F(KindsTest, CableReadsEachWireLiveAndBitsMakeANumber) {
   EXPECT_EQ(bits.dout(0).get(), TData(int32_t(0x81)));
   source.values[3] = int32_t(0);
   EXPECT_EQ(bits.dout(0).get(), TData(int32_t(0)));  // computed afresh on every read
+}
+
+TEST_F(KindsTest, BundleAnswersEachWireLive) {
+  THIMemory a(net, "0000"), b(net);
+  THIDataBundle bundle(net, 2);
+  THIDataCable cable(net, 4);
+  link(bundle.din(0), a.dout(0));
+  link(bundle.din(1), b.dout(0));
+  link(cable.din(0), bundle.dout(0));
+  net.makeLive();
+  EXPECT_EQ(cable.dout(0).get(), TData("0000"));
+  EXPECT_TRUE(cable.dout(1).get().empty());   // its source has no value yet
+  EXPECT_TRUE(cable.dout(2).get().empty());   // no such wire
+  EXPECT_TRUE(bundle.dout(0).get().empty());  // a plain read names no wire
+  b.in(0).run("01E0");
+  EXPECT_EQ(cable.dout(1).get(), TData("01E0"));
 }
 
 TEST_F(KindsTest, TimerFiresOnceFromTheClock) {

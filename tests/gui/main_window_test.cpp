@@ -125,7 +125,7 @@ TEST_F(MainWindowTest, SaveButtonClickOpensTheSaveDialog) {
 }
 
 TEST_F(MainWindowTest, Screenshot) {
-  QTest::qWait(20);
+  QTest::qWait(150);  // after the start-up runs, so the code box shows the whole text
   const QDir dir(TIMERCALC_SCREENSHOTS);
   ASSERT_TRUE(dir.mkpath("."));
   EXPECT_TRUE(window->grab().save(dir.filePath("main-window.png")));
