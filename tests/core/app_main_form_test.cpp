@@ -6,6 +6,7 @@
 #include "app/main_form.h"
 #include "resources/bitmap.h"
 #include "save/str_list.h"
+#include "tests/support/sink.h"
 
 namespace tc {
 namespace {
@@ -15,14 +16,6 @@ class FixedScreen : public ScreenPort {
   explicit FixedScreen(ScreenInfo s) : s_(s) {}
   ScreenInfo screen() const override { return s_; }
   ScreenInfo s_;
-};
-
-class Sink : public Element {
- public:
-  explicit Sink(Network& net) : Element(net) {
-    addInput([this](TData& v) { got.push_back(v); });
-  }
-  std::vector<TData> got;
 };
 
 TEST(MainFormTest, WindowAndItsOwnControls) {

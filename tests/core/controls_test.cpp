@@ -1,19 +1,13 @@
+#include "elements/controls.h"
+
 #include <gtest/gtest.h>
 
 #include <vector>
 
-#include "elements/controls.h"
+#include "tests/support/sink.h"
 
 namespace tc {
 namespace {
-
-class Sink : public Element {
- public:
-  explicit Sink(Network& net) : Element(net) {
-    addInput([this](TData& v) { got.push_back(v); });
-  }
-  std::vector<TData> got;
-};
 
 struct EntryTest : ::testing::Test {
   Network net{Platform{}};
@@ -35,11 +29,11 @@ TEST(EntryParseTest, Syntaxes) {
     S syntax;
     std::optional<int32_t> value;
   } cases[] = {
-      {"07", S::Digits, 7},      {"", S::Digits, {}},        {"-1", S::Digits, {}},
-      {"a", S::Digits, {}},      {"$ff", S::Integer, 255},   {"$FF", S::Integer, 255},
-      {"0xA", S::Integer, 10},   {"+7", S::Integer, 7},      {"-99", S::Integer, -99},
-      {"-", S::Integer, {}},     {"0x", S::Integer, {}},     {"$", S::Integer, {}},
-      {"1-", S::Integer, {}},    {"0", S::Integer, 0},       {"$g", S::Integer, {}},
+      {"07", S::Digits, 7},    {"", S::Digits, {}},      {"-1", S::Digits, {}},
+      {"a", S::Digits, {}},    {"$ff", S::Integer, 255}, {"$FF", S::Integer, 255},
+      {"0xA", S::Integer, 10}, {"+7", S::Integer, 7},    {"-99", S::Integer, -99},
+      {"-", S::Integer, {}},   {"0x", S::Integer, {}},   {"$", S::Integer, {}},
+      {"1-", S::Integer, {}},  {"0", S::Integer, 0},     {"$g", S::Integer, {}},
   };
   for (const auto& c : cases) EXPECT_EQ(THIEditNumber::parse(c.text, c.syntax), c.value) << c.text;
 }

@@ -5,17 +5,10 @@
 
 #include "correction/correction_panel.h"
 #include "correction/reset_panel.h"
+#include "tests/support/sink.h"
 
 namespace tc {
 namespace {
-
-class Sink : public Element {
- public:
-  explicit Sink(Network& net) : Element(net) {
-    addInput([this](TData& v) { got.push_back(v); });
-  }
-  std::vector<TData> got;
-};
 
 const FontSpec kFrameFont{"MS Sans Serif", 8, false, 1};
 const FontSpec kTextFont{"Arial", 9, false, 204};

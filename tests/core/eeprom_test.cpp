@@ -11,17 +11,10 @@
 #include "eeprom/interval_byte_group.h"
 #include "eeprom/interval_time_group.h"
 #include "eeprom/layout.h"
+#include "tests/support/sink.h"
 
 namespace tc {
 namespace {
-
-class Sink : public Element {
- public:
-  explicit Sink(Network& net) : Element(net) {
-    addInput([this](TData& v) { got.push_back(v); });
-  }
-  std::vector<TData> got;
-};
 
 // Stands in for an interval panel's value cable: on-time, off-time, pulse text, pulse box.
 // A panel that has not computed yet answers nothing on every wire.

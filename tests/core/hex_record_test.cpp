@@ -7,19 +7,12 @@
 
 #include "hex/record_builder.h"
 #include "hex/record_checksum.h"
+#include "tests/support/sink.h"
 
 namespace tc {
 namespace {
 
 // Collects every value fired at it.
-class Sink : public Element {
- public:
-  explicit Sink(Network& net) : Element(net) {
-    addInput([this](TData& v) { got.push_back(v); });
-  }
-  std::vector<TData> got;
-};
-
 struct ChecksumTest : ::testing::Test {
   ChecksumTest() {
     link(checksum.din(0), record.dout(0));

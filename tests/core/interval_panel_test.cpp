@@ -8,21 +8,10 @@
 
 #include "intervals/interval_panels.h"
 #include "resources/bitmap.h"
+#include "tests/support/sink.h"
 
 namespace tc {
 namespace {
-
-class Sink : public Element {
- public:
-  explicit Sink(Network& net) : Element(net) {
-    addInput([this](TData& v) {
-      got.push_back(v);
-      if (onGot) onGot();
-    });
-  }
-  std::vector<TData> got;
-  std::function<void()> onGot;
-};
 
 // Logs every state push of a control as "name+" (visible) or "name-" (hidden).
 class VisibilityLog : public ControlView {

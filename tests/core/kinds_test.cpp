@@ -4,18 +4,12 @@
 
 #include <vector>
 
+#include "tests/support/sink.h"
+
 namespace tc {
 namespace {
 
 // Collects every value fired at it.
-class Sink : public Element {
- public:
-  explicit Sink(Network& net) : Element(net) {
-    addInput([this](TData& v) { got.push_back(v); });
-  }
-  std::vector<TData> got;
-};
-
 struct KindsTest : ::testing::Test {
   ManualClock clock;
   Network net{Platform{.timers = &clock}};

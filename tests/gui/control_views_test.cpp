@@ -11,17 +11,10 @@
 
 #include "elements/controls.h"
 #include "qt/views.h"
+#include "tests/support/sink.h"
 
 namespace tc {
 namespace {
-
-class Sink : public Element {
- public:
-  explicit Sink(Network& net) : Element(net) {
-    addInput([this](TData& v) { got.push_back(v); });
-  }
-  std::vector<TData> got;
-};
 
 struct ControlViewsTest : ::testing::Test {
   Network net{Platform{}};

@@ -15,17 +15,10 @@
 #include "main_window_fixture.h"
 #include "qt/app.h"
 #include "save/str_list.h"
+#include "tests/support/sink.h"
 
 namespace tc {
 namespace {
-
-class Sink : public Element {
- public:
-  explicit Sink(Network& net) : Element(net) {
-    addInput([this](TData& v) { got.push_back(v); });
-  }
-  std::vector<TData> got;
-};
 
 TEST_F(MainWindowTest, FixedSizeTitleAndCentredPosition) {
   EXPECT_TRUE(window->isVisible());
