@@ -15,6 +15,11 @@ std::string systemReason(int err) { return std::strerror(err); }
 
 std::string quoted(const std::string& path) { return "«" + path + "»"; }
 
+// strerror gives English text as long as nobody has set a locale, as the command line does not.
+WriteFailure failure(const std::string& russian, const std::string& english, int err) {
+  return WriteFailure{russian + ": " + systemReason(err), english + ": " + systemReason(err)};
+}
+
 std::string folderOf(const std::string& path) {
   size_t slash = path.rfind('/');
   if (slash == std::string::npos) return ".";
@@ -35,44 +40,95 @@ struct Target {
 
 // Follows symbolic links to the file that is to be replaced; a link that leads nowhere yet gives
 // the path it names, so the file is made there.
-std::optional<std::string> resolve(const std::string& path, Target& target) {
+std::optional<WriteFailure> resolve(const std::string& path, Target& target) {
   std::string p = path;
   for (int hops = 0;; ++hops) {
     struct stat st {};
     if (lstat(p.c_str(), &st) != 0) {
       if (errno == ENOENT) break;  // a new file; a missing folder shows when the file is made
-      return "не удалось открыть " + quoted(p) + ": " + systemReason(errno);
+      return failure("не удалось открыть " + quoted(p), "cannot open " + p, errno);
     }
     if (!S_ISLNK(st.st_mode)) {
       target.exists = true;
       target.st = st;
       break;
     }
-    if (hops == 40) return "не удалось открыть " + quoted(path) + ": " + systemReason(ELOOP);
+    if (hops == 40)
+      return failure("не удалось открыть " + quoted(path), "cannot open " + path, ELOOP);
     std::string link(size_t(st.st_size > 0 ? st.st_size : 256) + 1, '\0');
     ssize_t n = readlink(p.c_str(), link.data(), link.size());
-    if (n < 0) return "не удалось прочитать ссылку " + quoted(p) + ": " + systemReason(errno);
+    if (n < 0)
+      return failure("не удалось прочитать ссылку " + quoted(p), "cannot read the link " + p,
+                     errno);
     link.resize(size_t(n));
     p = (!link.empty() && link[0] == '/') ? link : folderOf(p) + "/" + link;
   }
   target.path = p;
-  if (target.exists && S_ISDIR(target.st.st_mode)) return quoted(p) + " — это папка, а не файл";
-  if (target.exists && !S_ISREG(target.st.st_mode)) return quoted(p) + " — это не обычный файл";
-  if (nameOf(p).empty()) return "не указано имя файла";
+  if (target.exists && S_ISDIR(target.st.st_mode))
+    return WriteFailure{quoted(p) + " — это папка, а не файл", p + " is a folder, not a file"};
+  if (target.exists && !S_ISREG(target.st.st_mode))
+    return WriteFailure{quoted(p) + " — это не обычный файл", p + " is not a regular file"};
+  if (nameOf(p).empty()) return WriteFailure{"не указано имя файла", "no file name given"};
   return std::nullopt;
 }
 
-std::optional<std::string> writeAll(int fd, const std::string& bytes) {
+std::optional<WriteFailure> writeAll(int fd, std::string_view bytes) {
   size_t done = 0;
   while (done < bytes.size()) {
     ssize_t n = write(fd, bytes.data() + done, bytes.size() - done);
     if (n < 0) {
       if (errno == EINTR) continue;
-      return "ошибка записи: " + systemReason(errno);
+      return failure("ошибка записи", "write error", errno);
     }
     done += size_t(n);
   }
-  if (fsync(fd) != 0) return "ошибка записи: " + systemReason(errno);
+  if (fsync(fd) != 0) return failure("ошибка записи", "write error", errno);
+  return std::nullopt;
+}
+
+// Text and binary files are replaced the same way: a temporary file beside the target, filled,
+// synced and renamed over it.
+std::optional<WriteFailure> replaceFile(const std::string& path, std::string_view bytes) {
+  if (path.empty()) return WriteFailure{"не указано имя файла", "no file name given"};
+
+  Target target;
+  if (auto error = resolve(path, target)) return error;
+
+  const std::string folder = folderOf(target.path);
+  // A hidden name beside the target; cut so that it stays within the longest file name.
+  std::string temp = folder + "/." + nameOf(target.path).substr(0, 200) + ".XXXXXX";
+  int fd = mkostemp(temp.data(), O_CLOEXEC);
+  if (fd < 0)
+    return failure("не удалось создать файл в папке " + quoted(folder),
+                   "cannot create a file in the folder " + folder, errno);
+
+  // mkostemp makes the file private; give it the old file's bits, or those of a new file.
+  if (target.exists) {
+    // Handing a file over needs root (or the owner's own group): without that, ours is kept.
+    [[maybe_unused]] int handedOver = fchown(fd, target.st.st_uid, target.st.st_gid);
+    (void)fchmod(fd, target.st.st_mode & 07777);
+  } else {
+    mode_t mask = umask(0);
+    umask(mask);
+    (void)fchmod(fd, 0666 & ~mask);
+  }
+
+  std::optional<WriteFailure> error = writeAll(fd, bytes);
+  if (close(fd) != 0 && !error) error = failure("ошибка записи", "write error", errno);
+  if (!error && rename(temp.c_str(), target.path.c_str()) != 0)
+    error = failure("не удалось заменить " + quoted(target.path), "cannot replace " + target.path,
+                    errno);
+  if (error) {
+    unlink(temp.c_str());
+    return error;
+  }
+
+  // Make the new name last too; the file is already in place, so a failure here changes nothing.
+  int dir = open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (dir >= 0) {
+    (void)fsync(dir);
+    close(dir);
+  }
   return std::nullopt;
 }
 
@@ -95,57 +151,46 @@ std::optional<std::string> toWindows1251(std::string_view utf8) {
   return out;
 }
 
+namespace {
+
+// Every line and its CR LF in Windows-1251; nothing, with the failing line's index, when one
+// cannot be written so.
+std::optional<std::string> encodeLines(const std::vector<std::string>& lines, std::size_t& bad) {
+  std::string bytes;
+  for (std::size_t i = 0; i < lines.size(); ++i) {
+    std::optional<std::string> line = toWindows1251(lines[i]);
+    if (!line) {
+      bad = i;
+      return std::nullopt;
+    }
+    bytes += *line;
+    bytes += "\r\n";
+  }
+  return bytes;
+}
+
+}  // namespace
+
+std::optional<std::string> linesFileBytes(const std::vector<std::string>& lines) {
+  std::size_t bad = 0;
+  return encodeLines(lines, bad);
+}
+
 std::optional<std::string> writeLinesFile(const std::string& path,
                                           const std::vector<std::string>& lines) {
   if (path.empty()) return "не указано имя файла";
 
   // The whole text is made before anything on disk is touched.
-  std::string bytes;
-  for (size_t i = 0; i < lines.size(); ++i) {
-    std::optional<std::string> line = toWindows1251(lines[i]);
-    if (!line)
-      return "строку " + std::to_string(i + 1) + " нельзя записать в кодировке Windows-1251";
-    bytes += *line;
-    bytes += "\r\n";
-  }
-
-  Target target;
-  if (auto error = resolve(path, target)) return error;
-
-  const std::string folder = folderOf(target.path);
-  // A hidden name beside the target; cut so that it stays within the longest file name.
-  std::string temp = folder + "/." + nameOf(target.path).substr(0, 200) + ".XXXXXX";
-  int fd = mkostemp(temp.data(), O_CLOEXEC);
-  if (fd < 0)
-    return "не удалось создать файл в папке " + quoted(folder) + ": " + systemReason(errno);
-
-  // mkostemp makes the file private; give it the old file's bits, or those of a new file.
-  if (target.exists) {
-    // Handing a file over needs root (or the owner's own group): without that, ours is kept.
-    [[maybe_unused]] int handedOver = fchown(fd, target.st.st_uid, target.st.st_gid);
-    (void)fchmod(fd, target.st.st_mode & 07777);
-  } else {
-    mode_t mask = umask(0);
-    umask(mask);
-    (void)fchmod(fd, 0666 & ~mask);
-  }
-
-  std::optional<std::string> error = writeAll(fd, bytes);
-  if (close(fd) != 0 && !error) error = "ошибка записи: " + systemReason(errno);
-  if (!error && rename(temp.c_str(), target.path.c_str()) != 0)
-    error = "не удалось заменить " + quoted(target.path) + ": " + systemReason(errno);
-  if (error) {
-    unlink(temp.c_str());
-    return error;
-  }
-
-  // Make the new name last too; the file is already in place, so a failure here changes nothing.
-  int dir = open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  if (dir >= 0) {
-    (void)fsync(dir);
-    close(dir);
-  }
+  std::size_t bad = 0;
+  std::optional<std::string> bytes = encodeLines(lines, bad);
+  if (!bytes)
+    return "строку " + std::to_string(bad + 1) + " нельзя записать в кодировке Windows-1251";
+  if (auto failure = replaceFile(path, *bytes)) return failure->message;
   return std::nullopt;
+}
+
+std::optional<WriteFailure> writeBytesFile(const std::string& path, std::string_view bytes) {
+  return replaceFile(path, bytes);
 }
 
 }  // namespace tc

@@ -21,4 +21,18 @@ std::optional<std::string> toWindows1251(std::string_view utf8);
 std::optional<std::string> writeLinesFile(const std::string& path,
                                           const std::vector<std::string>& lines);
 
+// The bytes writeLinesFile writes for `lines`; nothing when a line has no Windows-1251 form.
+std::optional<std::string> linesFileBytes(const std::vector<std::string>& lines);
+
+// Why a write failed, with the system's reason where there is one: for the window in Russian, and
+// in English for the command line.
+struct WriteFailure {
+  std::string message;
+  std::string english;
+};
+
+// Replaces `path` with exactly `bytes`, no conversion, in the same safe way as writeLinesFile:
+// links written through, permission bits kept, the old file exactly as it was on a failure.
+std::optional<WriteFailure> writeBytesFile(const std::string& path, std::string_view bytes);
+
 }  // namespace tc

@@ -1,0 +1,352 @@
+// timercalc-cli: the calculator for scripts. Generates the EEPROM lines through the window's own
+// network, reads them back out of saved or firmware HEX files, and patches firmware files.
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <CLI/CLI.hpp>
+#include <array>
+#include <cerrno>
+#include <cstring>
+#include <iostream>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "app/headless.h"
+#include "firmware/intel_hex.h"
+#include "firmware/options.h"
+#include "firmware/patch.h"
+#include "firmware/settings.h"
+#include "save/file_writer.h"
+
+namespace {
+
+using tc::firmware::Error;
+using tc::firmware::Result;
+using tc::firmware::TimerSettings;
+
+constexpr int kFailed = 2;  // any usage error, bad value, bad file or failed write
+constexpr const char* kName = "timercalc-cli";
+
+int fail(const std::string& message) {
+  std::cerr << kName << ": " << message << "\n";
+  return kFailed;
+}
+
+// The whole file as it stands; English reasons, since the command line speaks to scripts.
+Result<std::string> readFile(const std::string& path) {
+  int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return Error{"cannot read " + path + ": " + std::strerror(errno)};
+  std::string bytes;
+  char buf[65536];
+  while (true) {
+    ssize_t n = read(fd, buf, sizeof buf);
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      const int err = errno;
+      close(fd);
+      return Error{"cannot read " + path + ": " + std::strerror(err)};
+    }
+    if (n == 0) break;
+    bytes.append(buf, std::size_t(n));
+  }
+  close(fd);
+  return bytes;
+}
+
+// The settings options as given, before their values are checked.
+struct SettingsArgs {
+  std::vector<std::string> intervals, pulses, pulseLengths, resets, corrections;
+
+  bool any() const {
+    return !intervals.empty() || !pulses.empty() || !pulseLengths.empty() || !resets.empty() ||
+           !corrections.empty();
+  }
+};
+
+void addSettingsOptions(CLI::App& app, SettingsArgs& a) {
+  const char* group = "Settings (entries not given keep the window's start values)";
+  app.add_option("-i,--interval", a.intervals,
+                 "Interval K (1 to 8) switches on at the first time and off at the second, "
+                 "HH:MM 00:00 to 23:59 (8:00 and 08:00 alike); may be repeated")
+      ->type_name("K=HH:MM-HH:MM")
+      ->group(group);
+  app.add_option("-p,--pulse", a.pulses,
+                 "Tick interval K's pulse box with a pulse of S seconds (0 to 255)")
+      ->type_name("K=S")
+      ->group(group);
+  app.add_option("--pulse-length", a.pulseLengths,
+                 "Set interval K's pulse length to S seconds (0 to 255), box not ticked")
+      ->type_name("K=S")
+      ->group(group);
+  app.add_option("-r,--reset", a.resets, "The time at reset, 00:00 to 23:59")
+      ->type_name("HH:MM")
+      ->group(group);
+  app.add_option("-c,--correction", a.corrections,
+                 "Clock correction in steps of 2.6367 s a day, -99 to 999: 12, -5, +7, $ff, 0xA")
+      ->type_name("N")
+      ->group(group);
+}
+
+// What the user asked for, each entry only when given, so that the rest keep the start values.
+struct Entries {
+  TimerSettings settings;  // the start values where nothing was given
+  std::array<bool, tc::firmware::kIntervalCount> times{}, pulse{};
+  bool reset = false, correction = false;
+};
+
+Result<Entries> checkSettings(const SettingsArgs& a) {
+  namespace fw = tc::firmware;
+  Entries e;
+  auto twice = [](const std::string& option, const std::string& what) {
+    return Error{"option " + option + ": " + what + " given twice"};
+  };
+  for (const std::string& v : a.intervals) {
+    auto t = fw::parseIntervalTimes(v, "-i/--interval");
+    if (!t) return t.error();
+    if (e.times[t->interval - 1])
+      return twice("-i/--interval",
+                   "the times of interval " + std::to_string(t->interval) + " are");
+    e.times[t->interval - 1] = true;
+    e.settings.intervals[t->interval - 1].on = t->on;
+    e.settings.intervals[t->interval - 1].off = t->off;
+  }
+  auto pulses = [&](const std::vector<std::string>& values, const char* option,
+                    bool ticked) -> std::optional<Error> {
+    for (const std::string& v : values) {
+      auto p = fw::parseIntervalPulse(v, option);
+      if (!p) return p.error();
+      if (e.pulse[p->interval - 1])
+        return twice(option, "the pulse of interval " + std::to_string(p->interval) +
+                                 " is (by -p/--pulse or --pulse-length)");
+      e.pulse[p->interval - 1] = true;
+      e.settings.intervals[p->interval - 1].pulse = ticked;
+      e.settings.intervals[p->interval - 1].pulseLength = p->seconds;
+    }
+    return std::nullopt;
+  };
+  if (auto error = pulses(a.pulses, "-p/--pulse", true)) return *error;
+  if (auto error = pulses(a.pulseLengths, "--pulse-length", false)) return *error;
+  if (a.resets.size() > 1) return twice("-r/--reset", "the time at reset is");
+  if (!a.resets.empty()) {
+    auto t = fw::parseTime(a.resets.front(), "-r/--reset");
+    if (!t) return t.error();
+    e.reset = true;
+    e.settings.reset = *t;
+  }
+  if (a.corrections.size() > 1) return twice("-c/--correction", "the correction is");
+  if (!a.corrections.empty()) {
+    auto c = fw::parseCorrection(a.corrections.front(), "-c/--correction");
+    if (!c) return c.error();
+    e.correction = true;
+    e.settings.correction = *c;
+  }
+  return e;
+}
+
+// Types the entries into the window's network as a user would. The correction goes in as plain
+// decimal: its box holds three characters, too few for some forms the option accepts ("0x1F").
+void enter(tc::HeadlessCalculator& calc, const Entries& e) {
+  for (int k = 1; k <= tc::firmware::kIntervalCount; ++k) {
+    const tc::firmware::IntervalSettings& i = e.settings.intervals[k - 1];
+    if (e.times[k - 1]) calc.setTimes(k, i.on / 60, i.on % 60, i.off / 60, i.off % 60);
+    if (e.pulse[k - 1]) calc.setPulse(k, i.pulseLength, i.pulse);
+  }
+  if (e.reset) calc.setReset(e.settings.reset / 60, e.settings.reset % 60);
+  if (e.correction) calc.setCorrection(std::to_string(e.settings.correction));
+}
+
+// The six EEPROM records out of the window's eight lines, checked against the settings' own
+// encoding: should the two ever disagree, no byte is written rather than a wrong one.
+Result<std::vector<std::string>> eepromRecordsOf(const std::vector<std::string>& lines,
+                                                 const TimerSettings& settings) {
+  auto image = tc::firmware::encodeImage(settings);
+  if (!image) return Error{"internal error: " + image.error().text()};
+  const std::vector<std::string> expected = tc::firmware::eepromRecords(*image);
+  if (lines.size() != 8 ||
+      !std::equal(expected.begin(), expected.end(), lines.begin() + 1, lines.begin() + 7))
+    return Error{
+        "internal error: the calculator's lines disagree with the settings' encoding; "
+        "nothing written"};
+  return expected;
+}
+
+int generate(const Entries& e, const std::string& output, bool code) {
+  tc::HeadlessCalculator calc;
+  enter(calc, e);
+  const std::vector<std::string> lines = calc.lines();
+  auto records = eepromRecordsOf(lines, e.settings);
+  if (!records) return fail(records.error().text());
+  if (code) {
+    std::cout << calc.code() << "\n";
+    return 0;
+  }
+  if (output.empty()) {
+    for (const std::string& line : lines) std::cout << line << "\n";
+    return 0;
+  }
+  // The same bytes as the window's save: Windows-1251, CR LF, the same safe replacement.
+  std::optional<std::string> bytes = tc::linesFileBytes(lines);
+  if (!bytes) return fail("internal error: a line has no Windows-1251 form; nothing written");
+  if (auto failure = tc::writeBytesFile(output, *bytes)) return fail(failure->english);
+  return 0;
+}
+
+int decode(const std::string& path, bool options) {
+  auto bytes = readFile(path);
+  if (!bytes) return fail(bytes.error().text());
+  auto settings = tc::firmware::decodeFile(*bytes);
+  if (!settings) return fail(path + ": " + settings.error().text());
+  if (options)
+    std::cout << tc::firmware::optionsLine(*settings) << "\n";
+  else
+    std::cout << tc::firmware::describe(*settings);
+  return 0;
+}
+
+// Writes `bytes` to `target` and reads them back. When they do not come back as written and
+// verified, the target gets its previous bytes again (or goes, if it did not exist).
+int patch(const std::string& firmwarePath, const std::string& output, const Entries& e) {
+  auto original = readFile(firmwarePath);
+  if (!original) return fail(original.error().text());
+
+  tc::HeadlessCalculator calc;
+  enter(calc, e);
+  auto records = eepromRecordsOf(calc.lines(), e.settings);
+  if (!records) return fail(records.error().text());
+
+  auto patched = tc::firmware::patchFirmware(*original, *records);
+  if (!patched) return fail(firmwarePath + ": " + patched.error().text() + "; nothing written");
+
+  const std::string target = output.empty() ? firmwarePath : output;
+  std::optional<std::string> previous;
+  if (output.empty()) {
+    previous = *original;
+  } else if (access(target.c_str(), F_OK) == 0) {
+    auto old = readFile(target);
+    if (!old) return fail(old.error().text() + "; nothing written");
+    previous = *old;
+  }
+
+  if (auto failure = tc::writeBytesFile(target, patched->bytes))
+    return fail(failure->english + "; nothing changed");
+
+  std::optional<std::string> problem;
+  auto written = readFile(target);
+  if (!written)
+    problem = written.error().text();
+  else if (*written != patched->bytes)
+    problem = target + " does not read back as written";
+  else if (auto error = tc::firmware::verifyPatch(*original, *written, *records))
+    problem = target + ": " + error->text();
+
+  if (problem) {
+    std::string undo;
+    if (previous) {
+      if (auto failure = tc::writeBytesFile(target, *previous))
+        undo = "; restoring the previous bytes FAILED: " + failure->english;
+      else
+        undo = "; the previous bytes are restored";
+    } else if (unlink(target.c_str()) != 0) {
+      undo = std::string("; removing it FAILED: ") + std::strerror(errno);
+    } else {
+      undo = "; it is removed";
+    }
+    return fail("the patched file failed its check: " + *problem + undo);
+  }
+  std::cout << target << ": EEPROM records "
+            << (patched->inPlace ? "replaced line for line" : "cut out and appended") << "\n";
+  return 0;
+}
+
+const char* kDescription =
+    "timercalc-cli: the daily timer's EEPROM calculator for scripts.\n"
+    "\n"
+    "Without a command it makes the eight lines the window shows and saves: a heading, six\n"
+    "Intel HEX records of the EEPROM (0x4200 to 0x425F) and the end record. They go to\n"
+    "standard output in UTF-8, or with -o to a file exactly as the window saves it\n"
+    "(Windows-1251, CR LF, the old file replaced only once the new one is complete);\n"
+    "--code prints the EEPROM code text instead.\n"
+    "\n"
+    "  decode FILE       prints the settings held by a saved file or a firmware HEX file;\n"
+    "                    --options prints the options that reproduce them instead\n"
+    "  patch FIRMWARE    puts the records for the settings options into a firmware HEX file,\n"
+    "                    every other line and byte kept; the result is read back and checked\n"
+    "\n"
+    "Values out of range, malformed or given twice are errors, never clamped.\n"
+    "Exit status: 0 on success, 2 on any error (message on standard error, no file changed).";
+
+const char* kFooter =
+    "Examples:\n"
+    "  timercalc-cli -i 1=8:00-20:30 -p 3=10 -r 06:15 -c -5 -o timer.txt\n"
+    "  timercalc-cli decode --options timer.txt\n"
+    "  timercalc-cli $(timercalc-cli decode --options old.hex) -o timer.txt\n"
+    "  timercalc-cli patch Timer_nolt.hex -i 2=22:00-6:00 --pulse-length 2=30 -o new.hex";
+
+int run(int argc, char** argv) {
+  CLI::App app(kDescription, kName);
+  app.footer(kFooter);
+  app.require_subcommand(0, 1);
+
+  SettingsArgs genArgs;
+  std::string output;
+  bool code = false;
+  addSettingsOptions(app, genArgs);
+  auto* outOpt =
+      app.add_option("-o,--output", output, "Write the lines to FILE as the window saves them")
+          ->type_name("FILE");
+  app.add_flag("--code", code, "Print the EEPROM code text instead of the lines")->excludes(outOpt);
+
+  std::string decodePath;
+  bool asOptions = false;
+  CLI::App* decodeCmd = app.add_subcommand(
+      "decode", "Print the settings in a saved file or a firmware HEX file (the EEPROM records)");
+  decodeCmd->add_option("FILE", decodePath, "A saved file or a whole firmware HEX file")
+      ->required();
+  decodeCmd->add_flag("--options", asOptions,
+                      "Print the one line of options that reproduces the settings");
+
+  std::string firmwarePath, patchOutput;
+  SettingsArgs patchArgs;
+  CLI::App* patchCmd = app.add_subcommand(
+      "patch",
+      "Put the EEPROM records for the settings options into FIRMWARE (in place, or with -o "
+      "into OUT), every other line kept byte for byte");
+  patchCmd->add_option("FIRMWARE", firmwarePath, "The firmware Intel HEX file")->required();
+  patchCmd
+      ->add_option("-o,--output", patchOutput, "Write the patched file to OUT, FIRMWARE untouched")
+      ->type_name("OUT");
+  addSettingsOptions(*patchCmd, patchArgs);
+
+  try {
+    app.parse(argc, argv);
+  } catch (const CLI::CallForHelp& e) {
+    return app.exit(e);
+  } catch (const CLI::CallForAllHelp& e) {
+    return app.exit(e);
+  } catch (const CLI::ParseError& e) {
+    return fail(std::string(e.what()) + " (see " + kName + " --help)");
+  }
+
+  const bool generating = !decodeCmd->parsed() && !patchCmd->parsed();
+  if (!generating && (genArgs.any() || !output.empty() || code))
+    return fail("settings, -o and --code go after the command: " + std::string(kName) +
+                (decodeCmd->parsed() ? " decode FILE" : " patch FIRMWARE [options]"));
+
+  if (decodeCmd->parsed()) return decode(decodePath, asOptions);
+
+  auto entries = checkSettings(generating ? genArgs : patchArgs);
+  if (!entries) return fail(entries.error().text());
+  if (generating) return generate(*entries, output, code);
+  return patch(firmwarePath, patchOutput, *entries);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  try {
+    return run(argc, argv);
+  } catch (const std::exception& e) {
+    return fail(std::string("internal error: ") + e.what());
+  }
+}

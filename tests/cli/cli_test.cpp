@@ -1,0 +1,564 @@
+// timercalc-cli run as a script runs it: arguments in, exit code, standard output and error, and
+// the files it leaves.
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <spawn.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <random>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "app/headless.h"
+#include "firmware/intel_hex.h"
+#include "firmware/options.h"
+#include "firmware/patch.h"
+#include "save/file_writer.h"
+
+extern char** environ;
+
+namespace tc {
+namespace {
+
+namespace fs = std::filesystem;
+namespace fw = tc::firmware;
+
+std::string readBytes(const fs::path& p) {
+  std::ifstream in(p, std::ios::binary);
+  std::ostringstream s;
+  s << in.rdbuf();
+  return s.str();
+}
+
+void writeBytes(const fs::path& p, const std::string& bytes) {
+  std::ofstream(p, std::ios::binary) << bytes;
+}
+
+std::vector<std::string> splitLines(const std::string& text) {
+  std::vector<std::string> lines;
+  std::istringstream in(text);
+  for (std::string line; std::getline(in, line);) lines.push_back(line);
+  return lines;
+}
+
+std::vector<std::string> splitWords(const std::string& text) {
+  std::vector<std::string> words;
+  std::istringstream in(text);
+  for (std::string w; in >> w;) words.push_back(w);
+  return words;
+}
+
+fs::path sample(const std::string& name) {
+  return fs::path(TIMERCALC_TEST_DATA) / "firmware" / name;
+}
+
+struct Outcome {
+  int code = -1;
+  std::string out, err;
+};
+
+// A file's bytes and modification time, to show that a failed run left it alone.
+struct Snapshot {
+  bool exists = false;
+  std::string bytes;
+  struct timespec mtime {};
+
+  static Snapshot of(const fs::path& p) {
+    Snapshot s;
+    struct stat st {};
+    if (stat(p.c_str(), &st) != 0) return s;
+    s.exists = true;
+    s.bytes = readBytes(p);
+    s.mtime = st.st_mtim;
+    return s;
+  }
+  bool operator==(const Snapshot& o) const {
+    return exists == o.exists && bytes == o.bytes && mtime.tv_sec == o.mtime.tv_sec &&
+           mtime.tv_nsec == o.mtime.tv_nsec;
+  }
+};
+
+class CliTest : public ::testing::Test {
+ protected:
+  fs::path dir;
+
+  void SetUp() override {
+    const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
+    dir = fs::temp_directory_path() /
+          ("timercalc-cli-" + std::to_string(getpid()) + "-" + info->name());
+    fs::remove_all(dir);
+    fs::create_directories(dir);
+  }
+  void TearDown() override { fs::remove_all(dir); }
+
+  std::string path(const std::string& name) const { return (dir / name).string(); }
+
+  // Runs the binary in the test's folder with its output caught in files there.
+  Outcome run(const std::vector<std::string>& args) const {
+    const fs::path out = dir / ".stdout", err = dir / ".stderr";
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
+    posix_spawn_file_actions_addopen(&actions, 1, out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    posix_spawn_file_actions_addopen(&actions, 2, err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    std::vector<std::string> all{TIMERCALC_CLI};
+    all.insert(all.end(), args.begin(), args.end());
+    std::vector<char*> argv;
+    for (std::string& a : all) argv.push_back(a.data());
+    argv.push_back(nullptr);
+    Outcome r;
+    pid_t pid = 0;
+    const int rc = posix_spawn(&pid, TIMERCALC_CLI, &actions, nullptr, argv.data(), environ);
+    posix_spawn_file_actions_destroy(&actions);
+    EXPECT_EQ(rc, 0) << "cannot start " << TIMERCALC_CLI;
+    if (rc != 0) return r;
+    int status = 0;
+    waitpid(pid, &status, 0);
+    r.code = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+    r.out = readBytes(out);
+    r.err = readBytes(err);
+    fs::remove(out);
+    fs::remove(err);
+    return r;
+  }
+
+  // Files the run left in the folder, its own output files aside.
+  std::vector<std::string> files() const {
+    std::vector<std::string> names;
+    for (const auto& e : fs::directory_iterator(dir)) names.push_back(e.path().filename());
+    std::sort(names.begin(), names.end());
+    return names;
+  }
+};
+
+std::vector<std::string> operator+(std::vector<std::string> a, const std::vector<std::string>& b) {
+  a.insert(a.end(), b.begin(), b.end());
+  return a;
+}
+
+// ---- Generating ----
+
+// One state entered in the window and given to the command line.
+struct RichState {
+  const char* name;
+  void (*enter)(HeadlessCalculator&);
+  std::vector<std::string> args;
+};
+
+const RichState kRichStates[] = {
+    {"golden",
+     [](HeadlessCalculator& c) {
+       c.setTimes(1, 8, 0, 20, 30);
+       c.setTimes(2, 22, 0, 6, 0);
+       c.setTimes(3, 12, 15, 12, 15);
+       c.setPulse(3, 10, true);
+       c.setTimes(4, 0, 59, 23, 59);
+       c.setPulse(4, 200, false);
+       c.setTimes(6, 7, 5, 7, 6);
+       c.setPulse(6, 0, true);
+       c.setTimes(7, 23, 59, 0, 0);
+       c.setTimes(8, 18, 45, 19, 0);
+       c.setPulse(8, 255, true);
+       c.setReset(6, 15);
+       c.setCorrection("-1");
+     },
+     {"-i",
+      "1=8:00-20:30",
+      "--interval",
+      "2=22:00-06:00",
+      "-i",
+      "3=12:15-12:15",
+      "-p",
+      "3=10",
+      "-i",
+      "4=0:59-23:59",
+      "--pulse-length",
+      "4=200",
+      "-i",
+      "6=07:05-7:06",
+      "--pulse",
+      "6=0",
+      "-i",
+      "7=23:59-0:00",
+      "-i",
+      "8=18:45-19:00",
+      "-p",
+      "8=255",
+      "-r",
+      "6:15",
+      "-c",
+      "-1"}},
+    {"hex correction and maxima",
+     [](HeadlessCalculator& c) {
+       for (int k = 1; k <= 8; ++k) c.setTimes(k, 23, 59, 23 - k, 59 - k);
+       for (int k = 1; k <= 8; k += 2) c.setPulse(k, 255, true);
+       c.setPulse(2, 1, false);
+       c.setReset(23, 59);
+       c.setCorrection("$ff");
+     },
+     {"-i",
+      "1=23:59-22:58",
+      "-i",
+      "2=23:59-21:57",
+      "-i",
+      "3=23:59-20:56",
+      "-i",
+      "4=23:59-19:55",
+      "-i",
+      "5=23:59-18:54",
+      "-i",
+      "6=23:59-17:53",
+      "-i",
+      "7=23:59-16:52",
+      "-i",
+      "8=23:59-15:51",
+      "-p",
+      "1=255",
+      "-p",
+      "3=255",
+      "-p",
+      "5=255",
+      "-p",
+      "7=255",
+      "--pulse-length",
+      "2=1",
+      "-r",
+      "23:59",
+      "-c",
+      "$ff"}},
+    {"0x and plus forms",
+     [](HeadlessCalculator& c) {
+       c.setPulse(5, 0, true);
+       c.setCorrection("0xA");
+     },
+     {"-p", "5=0", "--correction=0xA"}},
+    {"plus sign and the largest correction",
+     [](HeadlessCalculator& c) { c.setCorrection("+7"); },
+     {"-c", "+7"}},
+    {"largest", [](HeadlessCalculator& c) { c.setCorrection("999"); }, {"-c", "999"}},
+    {"start values", [](HeadlessCalculator&) {}, {}},
+};
+
+TEST_F(CliTest, OutputFileIsByteForByteWhatTheWindowSaves) {
+  for (const RichState& s : kRichStates) {
+    HeadlessCalculator calc;
+    s.enter(calc);
+    ASSERT_EQ(calc.save(path("window.txt")), std::nullopt) << s.name;
+    Outcome r = run(s.args + std::vector<std::string>{"-o", path("cli.txt")});
+    ASSERT_EQ(r.code, 0) << s.name << ": " << r.err;
+    EXPECT_EQ(r.out, "") << s.name;
+    EXPECT_EQ(readBytes(path("cli.txt")), readBytes(path("window.txt"))) << s.name;
+
+    // Standard output: the same lines, UTF-8 and LF.
+    r = run(s.args);
+    ASSERT_EQ(r.code, 0) << s.name << ": " << r.err;
+    EXPECT_EQ(splitLines(r.out), calc.lines()) << s.name;
+    EXPECT_EQ(r.out.find('\r'), std::string::npos);
+    r = run(s.args + std::vector<std::string>{"--code"});
+    EXPECT_EQ(r.out, calc.code() + "\n") << s.name;
+    EXPECT_EQ(calc.code().size(), 153u);
+  }
+  EXPECT_EQ(readBytes(path("cli.txt")),
+            readBytes(fs::path(TIMERCALC_TEST_DATA) / "app" / "all_zero_state.txt"));
+}
+
+TEST_F(CliTest, StandardOutputIsUtf8AndTheFileIsWindows1251) {
+  Outcome r = run({"-i", "1=8:00-20:30"});
+  ASSERT_EQ(r.code, 0);
+  EXPECT_EQ(splitLines(r.out).front(), "Замените эти строки в файле прошивки Timer_nolt");
+  ASSERT_EQ(run({"-i", "1=8:00-20:30", "-o", path("t.txt")}).code, 0);
+  const std::string saved = readBytes(path("t.txt"));
+  EXPECT_EQ(saved.substr(0, 9), "\xC7\xE0\xEC\xE5\xED\xE8\xF2\xE5 ");  // "Замените " in 1251
+  EXPECT_TRUE(saved.ends_with(":00000001FF\r\n"));
+  EXPECT_EQ(files(), std::vector<std::string>{"t.txt"});  // no temporary file left behind
+}
+
+TEST_F(CliTest, AnExistingOutputFileIsReplacedAndKeepsItsMode) {
+  writeBytes(path("t.txt"), "old and much longer than the new text would ever be........");
+  chmod(path("t.txt").c_str(), 0640);
+  ASSERT_EQ(run({"-o", path("t.txt")}).code, 0);
+  EXPECT_EQ(readBytes(path("t.txt")),
+            readBytes(fs::path(TIMERCALC_TEST_DATA) / "app" / "all_zero_state.txt"));
+  EXPECT_EQ(fs::status(path("t.txt")).permissions(),
+            fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
+}
+
+// ---- Decoding ----
+
+TEST_F(CliTest, DecodeReadsSavedAndFirmwareFilesInEveryLayout) {
+  const std::string expected =
+      "-i 1=08:00-20:30 -i 2=22:00-06:00 -p 3=10 -p 8=255 -r 06:15 -c -1\n";
+  for (const char* f : {"saved_1251.txt", "saved_utf8.txt", "ours_crlf.hex", "straddle_lf.hex",
+                        "segment_crlf.hex"}) {
+    Outcome r = run({"decode", "--options", sample(f)});
+    ASSERT_EQ(r.code, 0) << f << ": " << r.err;
+    EXPECT_EQ(r.out, expected) << f;
+  }
+  Outcome r = run({"decode", sample("saved_1251.txt")});
+  ASSERT_EQ(r.code, 0);
+  EXPECT_NE(r.out.find("Interval 3: on 00:00  off 00:00  pulse  10 s (ticked)"), std::string::npos)
+      << r.out;
+  EXPECT_NE(r.out.find("Time at reset: 06:15"), std::string::npos);
+  EXPECT_NE(r.out.find("Correction: -1 step = -2.6367 seconds per day"), std::string::npos);
+  // The start values need no options at all.
+  ASSERT_EQ(run({"-o", path("zero.txt")}).code, 0);
+  EXPECT_EQ(run({"decode", "--options", path("zero.txt")}).out, "\n");
+}
+
+fw::TimerSettings randomSettings(std::mt19937& rng) {
+  auto pick = [&](int lo, int hi) { return std::uniform_int_distribution<int>(lo, hi)(rng); };
+  fw::TimerSettings s;
+  for (auto& i : s.intervals) {
+    if (pick(0, 3) != 0) {
+      i.on = pick(0, fw::kLastMinute);
+      i.off = pick(0, fw::kLastMinute);
+    }
+    if (pick(0, 2) != 0) {
+      i.pulse = pick(0, 1) == 1;
+      i.pulseLength = pick(0, 2) == 0 ? 0 : pick(0, 255);
+    }
+  }
+  if (pick(0, 3) != 0) s.reset = pick(0, fw::kLastMinute);
+  if (pick(0, 3) != 0) s.correction = pick(0, 4) == 0 ? pick(-99, 0) : pick(-99, 999);
+  return s;
+}
+
+TEST_F(CliTest, DecodedOptionsGiveTheSameLinesAgain) {
+  std::mt19937 rng(20240615);
+  for (int n = 0; n < 30; ++n) {
+    const fw::TimerSettings s = randomSettings(rng);
+    const std::vector<std::string> args = fw::optionsArgs(s);
+    SCOPED_TRACE(fw::optionsLine(s));
+    Outcome made = run(args + std::vector<std::string>{"-o", path("state.txt")});
+    ASSERT_EQ(made.code, 0) << made.err;
+    Outcome decoded = run({"decode", "--options", path("state.txt")});
+    ASSERT_EQ(decoded.code, 0) << decoded.err;
+    EXPECT_EQ(decoded.out, fw::optionsLine(s) + "\n");
+    Outcome again = run(splitWords(decoded.out));
+    ASSERT_EQ(again.code, 0) << again.err;
+    // The same records as the file, and as the settings' own encoding.
+    const std::vector<std::string> lines = splitLines(again.out);
+    ASSERT_EQ(lines.size(), 8u);
+    const std::vector<std::string> fileLines = splitLines(readBytes(path("state.txt")));
+    for (int i = 1; i < 8; ++i) EXPECT_EQ(lines[i] + "\r", fileLines[i]);
+    EXPECT_EQ(std::vector<std::string>(lines.begin() + 1, lines.begin() + 7),
+              fw::eepromRecords(*fw::encodeImage(s)));
+  }
+}
+
+// ---- Patching ----
+
+TEST_F(CliTest, PatchGivesTheExpectedFileInEveryLayoutKeepingTheOtherLines) {
+  const std::vector<std::string> settings =
+      splitWords(run({"decode", "--options", sample("new_saved_utf8.txt")}).out);
+  ASSERT_FALSE(settings.empty());
+  for (const char* name : {"ours_crlf", "straddle_lf", "segment_crlf"}) {
+    const std::string original = readBytes(sample(std::string(name) + ".hex"));
+    const std::string expected = readBytes(sample(std::string(name) + ".patched.hex"));
+    // In place.
+    writeBytes(path("fw.hex"), original);
+    Outcome r = run(std::vector<std::string>{"patch", path("fw.hex")} + settings);
+    ASSERT_EQ(r.code, 0) << name << ": " << r.err;
+    EXPECT_EQ(readBytes(path("fw.hex")), expected) << name;
+    EXPECT_EQ(run({"decode", "--options", path("fw.hex")}).out,
+              run({"decode", "--options", sample("new_saved_utf8.txt")}).out);
+    // Elsewhere, the firmware untouched.
+    writeBytes(path("fw.hex"), original);
+    const Snapshot before = Snapshot::of(path("fw.hex"));
+    r = run(std::vector<std::string>{"patch", path("fw.hex"), "-o", path("out.hex")} + settings);
+    ASSERT_EQ(r.code, 0) << name << ": " << r.err;
+    EXPECT_EQ(readBytes(path("out.hex")), expected) << name;
+    EXPECT_TRUE(Snapshot::of(path("fw.hex")) == before) << name;
+    EXPECT_EQ(files(), (std::vector<std::string>{"fw.hex", "out.hex"}));
+    fs::remove(path("out.hex"));
+  }
+}
+
+TEST_F(CliTest, PatchWithOtherSettingsChangesOnlyTheRecordLines) {
+  const std::string original = readBytes(sample("ours_crlf.hex"));
+  writeBytes(path("fw.hex"), original);
+  const std::vector<std::string> args{"-i", "4=12:00-13:30", "-p", "4=42", "-c", "-99"};
+  ASSERT_EQ(run(std::vector<std::string>{"patch", path("fw.hex")} + args).code, 0);
+  const std::vector<std::string> before = splitLines(original);
+  const std::vector<std::string> after = splitLines(readBytes(path("fw.hex")));
+  ASSERT_EQ(before.size(), after.size());
+  const std::vector<std::string> records = splitLines(run(args).out);
+  int changed = 0;
+  for (std::size_t i = 0; i < before.size(); ++i) {
+    if (before[i].starts_with(":1042")) {
+      EXPECT_EQ(after[i], records[1 + (changed++)] + "\r");  // CR LF kept
+    } else {
+      EXPECT_EQ(after[i], before[i]);
+    }
+  }
+  EXPECT_EQ(changed, 6);
+}
+
+// ---- Errors: exit code 2, a message naming the problem, no file changed ----
+
+struct BadCase {
+  std::vector<std::string> args;
+  const char* message;
+};
+
+TEST_F(CliTest, BadArgumentsAreRefusedAndNothingIsWritten) {
+  const BadCase cases[] = {
+      {{"-i", "9=08:00-09:00"},
+       "-i/--interval: \"9=08:00-09:00\" names interval 9; intervals are 1 to 8"},
+      {{"-i", "1=24:00-01:00"}, "hours past 23"},
+      {{"-i", "1=08:60-09:00"}, "minutes past 59"},
+      {{"--interval", "1=8-9"},
+       "-i/--interval: \"8\" is not a time of the form HH:MM (00:00 to 23:59)"},
+      {{"-i", "1=08:00"}, "K=HH:MM-HH:MM"},
+      {{"-p", "1=256"}, "-p/--pulse: \"1=256\" is too long a pulse; it lies between 0 and 255"},
+      {{"-p", "1=-1"}, "K=S"},
+      {{"--pulse-length", "0=5"}, "intervals are 1 to 8"},
+      {{"-r", "25:00"}, "-r/--reset: \"25:00\" has hours past 23"},
+      {{"-r", "6:5"}, "HH:MM"},
+      {{"-c", "1000"},
+       "-c/--correction: \"1000\" is out of range; the correction lies between -99 and 999"},
+      {{"-c", "-100"}, "between -99 and 999"},
+      {{"-c", "abc"}, "is not a whole number of steps"},
+      {{"-c", "0xG"}, "is not a whole number of steps"},
+      {{"-i", "1=8:00-9:00", "-i", "1=10:00-11:00"}, "the times of interval 1 are given twice"},
+      {{"-p", "2=1", "--pulse-length", "2=3"}, "the pulse of interval 2 is"},
+      {{"-r", "1:00", "-r", "2:00"}, "the time at reset is given twice"},
+      {{"-c", "1", "-c", "2"}, "the correction is given twice"},
+      {{"--bogus"}, "--bogus"},
+      {{"-c"}, "--correction"},
+      {{"stray"}, "stray"},
+      {{"--code"}, "excludes"},
+      {{"decode"}, "FILE"},
+      {{"patch"}, "FIRMWARE"},
+  };
+  writeBytes(path("out.txt"), "keep me\n");
+  const Snapshot before = Snapshot::of(path("out.txt"));
+  for (const BadCase& c : cases) {
+    // Every case also asks for a file (except where that is the mistake).
+    std::vector<std::string> args = c.args;
+    if (args.front() != "decode" && args.front() != "patch") {
+      args.push_back("-o");
+      args.push_back(path("out.txt"));
+    }
+    const Outcome r = run(args);
+    std::string shown;
+    for (const std::string& a : c.args) shown += a + " ";
+    EXPECT_EQ(r.code, 2) << shown;
+    EXPECT_NE(r.err.find(c.message), std::string::npos) << shown << "\n" << r.err;
+    EXPECT_TRUE(r.err.starts_with("timercalc-cli: ")) << shown << r.err;
+    EXPECT_EQ(r.out, "") << shown;
+    EXPECT_TRUE(Snapshot::of(path("out.txt")) == before) << shown;
+  }
+  EXPECT_EQ(files(), std::vector<std::string>{"out.txt"});
+}
+
+TEST_F(CliTest, SettingsBeforeACommandAreAMistake) {
+  writeBytes(path("fw.hex"), readBytes(sample("ours_crlf.hex")));
+  const Snapshot before = Snapshot::of(path("fw.hex"));
+  Outcome r = run({"-c", "5", "patch", path("fw.hex")});
+  EXPECT_EQ(r.code, 2);
+  EXPECT_NE(r.err.find("go after the command"), std::string::npos) << r.err;
+  EXPECT_TRUE(Snapshot::of(path("fw.hex")) == before);
+}
+
+// The saved file's record line n (1-based in the file) replaced by `line`.
+std::string withLine(std::string file, int n, const std::string& line) {
+  std::vector<std::string> lines = splitLines(file);
+  lines[n - 1] = line + "\r";
+  std::string out;
+  for (const std::string& l : lines) out += l + "\n";
+  return out;
+}
+
+std::string record(std::uint16_t at, std::vector<std::uint8_t> data) {
+  return fw::formatRecord(fw::kData, at, data);
+}
+
+TEST_F(CliTest, BadFilesAreRefusedWithTheLine) {
+  const std::string good = readBytes(sample("saved_1251.txt"));
+  std::vector<std::uint8_t> words(16, 0);
+  std::string badChecksum = splitLines(good)[2];
+  badChecksum.replace(badChecksum.size() - 3, 2, "00");  // before the CR
+  words[0] = 0xA0;
+  words[2] = 0x05;  // 0x05A0 = 1440 minutes
+  const std::string lateTime = record(0x4200, words);
+  words.assign(16, 0);
+  words[3] = 0x01;  // a high byte
+  const std::string highByte = record(0x4210, words);
+  std::string missing = good;
+  missing.erase(missing.find(":104230"), splitLines(good)[4].size() + 1);
+
+  const struct {
+    const char* name;
+    std::string bytes;
+    const char* message;
+  } files[] = {
+      {"checksum", withLine(good, 3, badChecksum.substr(0, badChecksum.size() - 1)),
+       "line 3: bad checksum"},
+      {"late", withLine(good, 2, lateTime), "line 2: "},
+      {"high", withLine(good, 3, highByte), "line 3: address 0x4213 holds 01"},
+      {"missing", missing, "the EEPROM records are incomplete"},
+      {"empty", "", "no Intel HEX records"},
+  };
+  for (const auto& f : files) {
+    writeBytes(path(f.name), f.bytes);
+    const Snapshot before = Snapshot::of(path(f.name));
+    for (const std::vector<std::string>& args :
+         {std::vector<std::string>{"decode", path(f.name)},
+          std::vector<std::string>{"decode", "--options", path(f.name)}}) {
+      const Outcome r = run(args);
+      EXPECT_EQ(r.code, 2) << f.name;
+      EXPECT_NE(r.err.find(path(f.name) + ": "), std::string::npos) << r.err;
+      EXPECT_NE(r.err.find(f.message), std::string::npos) << f.name << ": " << r.err;
+      EXPECT_EQ(r.out, "") << f.name;
+    }
+    EXPECT_TRUE(Snapshot::of(path(f.name)) == before) << f.name;
+  }
+  Outcome r = run({"decode", path("late")});
+  EXPECT_NE(r.err.find("past 23:59"), std::string::npos) << r.err;
+
+  r = run({"decode", path("nothing-here.hex")});
+  EXPECT_EQ(r.code, 2);
+  EXPECT_NE(r.err.find("cannot read " + path("nothing-here.hex") + ": No such file"),
+            std::string::npos)
+      << r.err;
+  r = run({"decode", dir.string()});
+  EXPECT_EQ(r.code, 2);
+  EXPECT_NE(r.err.find("Is a directory"), std::string::npos) << r.err;
+}
+
+// ---- Raw bytes, replaced as safely as the window's text ----
+
+TEST_F(CliTest, RawBytesAreWrittenAsTheyAreAndAFailureChangesNothing) {
+  const std::string bytes("\xEF\xBB\xBF:00\r\n\x00\xFF\n\r", 12);
+  writeBytes(path("f.hex"), "old");
+  chmod(path("f.hex").c_str(), 0604);
+  fs::create_symlink("f.hex", dir / "link.hex");
+  ASSERT_EQ(writeBytesFile(path("link.hex"), bytes), std::nullopt);
+  EXPECT_EQ(readBytes(path("f.hex")), bytes);
+  EXPECT_TRUE(fs::is_symlink(dir / "link.hex"));
+  EXPECT_EQ(fs::status(path("f.hex")).permissions(),
+            fs::perms::owner_read | fs::perms::owner_write | fs::perms::others_read);
+
+  fs::create_directory(dir / "folder");
+  auto failure = writeBytesFile(path("folder"), bytes);
+  ASSERT_TRUE(failure);
+  EXPECT_EQ(failure->english, path("folder") + " is a folder, not a file");
+  EXPECT_NE(failure->message.find("это папка"), std::string::npos);
+  failure = writeBytesFile(path("no/such/f.hex"), bytes);
+  ASSERT_TRUE(failure);
+  EXPECT_EQ(failure->english, "cannot create a file in the folder " + path("no/such") +
+                                  ": No such file or directory");
+  EXPECT_EQ(files(), (std::vector<std::string>{"f.hex", "folder", "link.hex"}));
+  // The text writer still writes what it always wrote.
+  EXPECT_EQ(linesFileBytes({"Ё", ":00000001FF"}), "\xA8\r\n:00000001FF\r\n");
+  EXPECT_EQ(linesFileBytes({"\xF0\x9F\x98\x80"}), std::nullopt);  // no 1251 form
+}
+
+}  // namespace
+}  // namespace tc
