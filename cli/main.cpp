@@ -1,6 +1,5 @@
 // timercalc-cli: the calculator for scripts. Generates the EEPROM lines through the window's own
 // network, reads them back out of saved or firmware HEX files, and patches firmware files.
-#include <fcntl.h>
 #include <unistd.h>
 
 #include <CLI/CLI.hpp>
@@ -13,6 +12,7 @@
 #include <vector>
 
 #include "app/headless.h"
+#include "cli/checked_write.h"
 #include "firmware/intel_hex.h"
 #include "firmware/options.h"
 #include "firmware/patch.h"
@@ -35,23 +35,10 @@ int fail(const std::string& message) {
 
 // The whole file as it stands; English reasons, since the command line speaks to scripts.
 Result<std::string> readFile(const std::string& path) {
-  int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
-  if (fd < 0) return Error{"cannot read " + path + ": " + std::strerror(errno)};
-  std::string bytes;
-  char buf[65536];
-  while (true) {
-    ssize_t n = read(fd, buf, sizeof buf);
-    if (n < 0) {
-      if (errno == EINTR) continue;
-      const int err = errno;
-      close(fd);
-      return Error{"cannot read " + path + ": " + std::strerror(err)};
-    }
-    if (n == 0) break;
-    bytes.append(buf, std::size_t(n));
-  }
-  close(fd);
-  return bytes;
+  std::string error;
+  std::optional<std::string> bytes = tc::cli::readWholeFile(path, error);
+  if (!bytes) return Error{error};
+  return std::move(*bytes);
 }
 
 // The settings options as given, before their values are checked.
@@ -204,8 +191,8 @@ int decode(const std::string& path, bool options) {
   return 0;
 }
 
-// Writes `bytes` to `target` and reads them back. When they do not come back as written and
-// verified, the target gets its previous bytes again (or goes, if it did not exist).
+// The patched file is read back and verified before the command counts as done; a file that
+// fails is put back as it was.
 int patch(const std::string& firmwarePath, const std::string& output, const Entries& e) {
   auto original = readFile(firmwarePath);
   if (!original) return fail(original.error().text());
@@ -228,32 +215,14 @@ int patch(const std::string& firmwarePath, const std::string& output, const Entr
     previous = *old;
   }
 
-  if (auto failure = tc::writeBytesFile(target, patched->bytes))
-    return fail(failure->english + "; nothing changed");
-
-  std::optional<std::string> problem;
-  auto written = readFile(target);
-  if (!written)
-    problem = written.error().text();
-  else if (*written != patched->bytes)
-    problem = target + " does not read back as written";
-  else if (auto error = tc::firmware::verifyPatch(*original, *written, *records))
-    problem = target + ": " + error->text();
-
-  if (problem) {
-    std::string undo;
-    if (previous) {
-      if (auto failure = tc::writeBytesFile(target, *previous))
-        undo = "; restoring the previous bytes FAILED: " + failure->english;
-      else
-        undo = "; the previous bytes are restored";
-    } else if (unlink(target.c_str()) != 0) {
-      undo = std::string("; removing it FAILED: ") + std::strerror(errno);
-    } else {
-      undo = "; it is removed";
-    }
-    return fail("the patched file failed its check: " + *problem + undo);
-  }
+  auto problem =
+      tc::cli::writeChecked(target, patched->bytes, previous, [&](const std::string& written) {
+        std::optional<std::string> why;
+        if (auto error = tc::firmware::verifyPatch(*original, written, *records))
+          why = error->text();
+        return why;
+      });
+  if (problem) return fail(*problem);
   std::cout << target << ": EEPROM records "
             << (patched->inPlace ? "replaced line for line" : "cut out and appended") << "\n";
   return 0;

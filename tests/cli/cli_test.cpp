@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "app/headless.h"
+#include "cli/checked_write.h"
 #include "firmware/intel_hex.h"
 #include "firmware/options.h"
 #include "firmware/patch.h"
@@ -558,6 +559,69 @@ TEST_F(CliTest, RawBytesAreWrittenAsTheyAreAndAFailureChangesNothing) {
   // The text writer still writes what it always wrote.
   EXPECT_EQ(linesFileBytes({"Ё", ":00000001FF"}), "\xA8\r\n:00000001FF\r\n");
   EXPECT_EQ(linesFileBytes({"\xF0\x9F\x98\x80"}), std::nullopt);  // no 1251 form
+}
+
+TEST_F(CliTest, PatchErrorsLeaveTheFirmwareAsItWas) {
+  const std::string good = readBytes(sample("ours_crlf.hex"));
+  std::string noEnd = good;
+  noEnd.erase(noEnd.find(":00000001FF"));
+  std::string badSum = good;
+  badSum.replace(badSum.find(":10420000") + 41, 2, "00");
+  fs::create_directory(dir / "folder");
+  const struct {
+    const char* name;
+    std::string firmware;
+    std::vector<std::string> args;
+    const char* message;
+  } cases[] = {
+      {"no end", noEnd, {}, "has no end-of-file record"},
+      {"checksum", badSum, {}, "line 7: bad checksum"},
+      {"value", good, {"-p", "1=300"}, "-p/--pulse: \"1=300\""},
+      {"missing folder",
+       good,
+       {"-o", path("no/such/out.hex")},
+       "cannot create a file in the folder"},
+      {"folder", good, {"-o", path("folder")}, "folder: Is a directory; nothing written"},
+  };
+  for (const auto& c : cases) {
+    writeBytes(path("fw.hex"), c.firmware);
+    const Snapshot before = Snapshot::of(path("fw.hex"));
+    const Outcome r = run(std::vector<std::string>{"patch", path("fw.hex"), "-c", "5"} + c.args);
+    EXPECT_EQ(r.code, 2) << c.name;
+    EXPECT_NE(r.err.find(c.message), std::string::npos) << c.name << ": " << r.err;
+    EXPECT_TRUE(Snapshot::of(path("fw.hex")) == before) << c.name;
+    EXPECT_EQ(files(), (std::vector<std::string>{"folder", "fw.hex"})) << c.name;
+    EXPECT_TRUE(fs::is_empty(dir / "folder"));
+  }
+  const Outcome r = run({"patch", path("absent.hex")});
+  EXPECT_EQ(r.code, 2);
+  EXPECT_NE(r.err.find("cannot read " + path("absent.hex")), std::string::npos) << r.err;
+  EXPECT_FALSE(fs::exists(path("absent.hex")));
+}
+
+TEST_F(CliTest, AWriteThatFailsItsCheckIsUndone) {
+  auto refuse = [](const std::string&) { return std::optional<std::string>("wrong bytes"); };
+  writeBytes(path("fw.hex"), "original");
+  auto problem = cli::writeChecked(path("fw.hex"), "patched", "original", refuse);
+  ASSERT_TRUE(problem);
+  EXPECT_NE(problem->find("wrong bytes"), std::string::npos) << *problem;
+  EXPECT_NE(problem->find("previous bytes are restored"), std::string::npos) << *problem;
+  EXPECT_EQ(readBytes(path("fw.hex")), "original");
+
+  problem = cli::writeChecked(path("new.hex"), "patched", std::nullopt, refuse);
+  ASSERT_TRUE(problem);
+  EXPECT_FALSE(fs::exists(path("new.hex")));
+  EXPECT_EQ(files(), std::vector<std::string>{"fw.hex"});
+
+  std::string seen;
+  EXPECT_EQ(cli::writeChecked(path("fw.hex"), "patched", "original",
+                              [&](const std::string& written) {
+                                seen = written;
+                                return std::optional<std::string>();
+                              }),
+            std::nullopt);
+  EXPECT_EQ(seen, "patched");
+  EXPECT_EQ(readBytes(path("fw.hex")), "patched");
 }
 
 }  // namespace
