@@ -1,5 +1,6 @@
 // timercalc-cli: the calculator for scripts. Generates the EEPROM lines through the window's own
 // network, reads them back out of saved or firmware HEX files, and patches firmware files.
+#include <fcntl.h>
 #include <unistd.h>
 
 #include <CLI/CLI.hpp>
@@ -12,7 +13,6 @@
 #include <vector>
 
 #include "app/headless.h"
-#include "cli/checked_write.h"
 #include "firmware/intel_hex.h"
 #include "firmware/options.h"
 #include "firmware/patch.h"
@@ -35,10 +35,24 @@ int fail(const std::string& message) {
 
 // The whole file as it stands; English reasons, since the command line speaks to scripts.
 Result<std::string> readFile(const std::string& path) {
-  std::string error;
-  std::optional<std::string> bytes = tc::cli::readWholeFile(path, error);
-  if (!bytes) return Error{error};
-  return std::move(*bytes);
+  const auto reason = [&] { return Error{"cannot read " + path + ": " + std::strerror(errno)}; };
+  int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return reason();
+  std::string bytes;
+  char buf[65536];
+  while (true) {
+    ssize_t n = read(fd, buf, sizeof buf);
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) {
+      Error error = reason();
+      close(fd);
+      return error;
+    }
+    if (n == 0) break;
+    bytes.append(buf, std::size_t(n));
+  }
+  close(fd);
+  return bytes;
 }
 
 // The settings options as given, before their values are checked.
@@ -191,8 +205,8 @@ int decode(const std::string& path, bool options) {
   return 0;
 }
 
-// The patched file is read back and verified before the command counts as done; a file that
-// fails is put back as it was.
+// The patched file is read back and verified before it takes the original's place; one that
+// fails leaves every file as it was.
 int patch(const std::string& firmwarePath, const std::string& output, const Entries& e) {
   auto original = readFile(firmwarePath);
   if (!original) return fail(original.error().text());
@@ -206,23 +220,12 @@ int patch(const std::string& firmwarePath, const std::string& output, const Entr
   if (!patched) return fail(firmwarePath + ": " + patched.error().text() + "; nothing written");
 
   const std::string target = output.empty() ? firmwarePath : output;
-  std::optional<std::string> previous;
-  if (output.empty()) {
-    previous = *original;
-  } else if (access(target.c_str(), F_OK) == 0) {
-    auto old = readFile(target);
-    if (!old) return fail(old.error().text() + "; nothing written");
-    previous = *old;
-  }
-
-  auto problem =
-      tc::cli::writeChecked(target, patched->bytes, previous, [&](const std::string& written) {
-        std::optional<std::string> why;
-        if (auto error = tc::firmware::verifyPatch(*original, written, *records))
-          why = error->text();
-        return why;
-      });
-  if (problem) return fail(*problem);
+  auto verify = [&](const std::string& written) -> std::optional<std::string> {
+    if (auto error = tc::firmware::verifyPatch(*original, written, *records)) return error->text();
+    return std::nullopt;
+  };
+  if (auto failure = tc::writeBytesFile(target, patched->bytes, verify))
+    return fail(failure->english + "; nothing written");
   std::cout << target << ": EEPROM records "
             << (patched->inPlace ? "replaced line for line" : "cut out and appended") << "\n";
   return 0;

@@ -86,9 +86,39 @@ std::optional<WriteFailure> writeAll(int fd, std::string_view bytes) {
   return std::nullopt;
 }
 
+// The temporary file as the disk now holds it, compared with what was written and checked.
+std::optional<WriteFailure> readBack(const std::string& temp, std::string_view bytes,
+                                     const ReadBackCheck& check) {
+  int fd = open(temp.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return failure("не удалось прочитать записанный файл", "cannot read back", errno);
+  std::string written;
+  char buf[65536];
+  while (true) {
+    ssize_t n = read(fd, buf, sizeof buf);
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) {
+      int err = errno;
+      close(fd);
+      return failure("не удалось прочитать записанный файл", "cannot read back", err);
+    }
+    if (n == 0) break;
+    written.append(buf, size_t(n));
+  }
+  close(fd);
+  std::optional<std::string> problem;
+  if (written != bytes)
+    problem = "the file does not read back as written";
+  else
+    problem = check(written);
+  if (!problem) return std::nullopt;
+  return WriteFailure{"записанный файл не прошёл проверку: " + *problem,
+                      "the written file failed its check: " + *problem};
+}
+
 // Text and binary files are replaced the same way: a temporary file beside the target, filled,
-// synced and renamed over it.
-std::optional<WriteFailure> replaceFile(const std::string& path, std::string_view bytes) {
+// synced, read back when asked, and renamed over it.
+std::optional<WriteFailure> replaceFile(const std::string& path, std::string_view bytes,
+                                        const ReadBackCheck& check = {}) {
   if (path.empty()) return WriteFailure{"не указано имя файла", "no file name given"};
 
   Target target;
@@ -115,6 +145,7 @@ std::optional<WriteFailure> replaceFile(const std::string& path, std::string_vie
 
   std::optional<WriteFailure> error = writeAll(fd, bytes);
   if (close(fd) != 0 && !error) error = failure("ошибка записи", "write error", errno);
+  if (!error && check) error = readBack(temp, bytes, check);
   if (!error && rename(temp.c_str(), target.path.c_str()) != 0)
     error = failure("не удалось заменить " + quoted(target.path), "cannot replace " + target.path,
                     errno);
@@ -189,8 +220,9 @@ std::optional<std::string> writeLinesFile(const std::string& path,
   return std::nullopt;
 }
 
-std::optional<WriteFailure> writeBytesFile(const std::string& path, std::string_view bytes) {
-  return replaceFile(path, bytes);
+std::optional<WriteFailure> writeBytesFile(const std::string& path, std::string_view bytes,
+                                           const ReadBackCheck& check) {
+  return replaceFile(path, bytes, check);
 }
 
 }  // namespace tc

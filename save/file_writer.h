@@ -2,6 +2,7 @@
 // replaces the target in one step, so a failed save never leaves a damaged file behind.
 #pragma once
 
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -31,8 +32,15 @@ struct WriteFailure {
   std::string english;
 };
 
+// Looks at the new file's bytes as read back from the disk; the English reason when they must
+// not replace the target.
+using ReadBackCheck = std::function<std::optional<std::string>(const std::string& written)>;
+
 // Replaces `path` with exactly `bytes`, no conversion, in the same safe way as writeLinesFile:
-// links written through, permission bits kept, the old file exactly as it was on a failure.
-std::optional<WriteFailure> writeBytesFile(const std::string& path, std::string_view bytes);
+// links written through, permission bits kept, the old file exactly as it was on a failure. With
+// a `check`, the new file is read back before it takes the target's place: bytes that do not come
+// back as written, or that the check refuses, leave the target untouched.
+std::optional<WriteFailure> writeBytesFile(const std::string& path, std::string_view bytes,
+                                           const ReadBackCheck& check = {});
 
 }  // namespace tc

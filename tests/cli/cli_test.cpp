@@ -15,7 +15,6 @@
 #include <vector>
 
 #include "app/headless.h"
-#include "cli/checked_write.h"
 #include "firmware/intel_hex.h"
 #include "firmware/options.h"
 #include "firmware/patch.h"
@@ -581,7 +580,7 @@ TEST_F(CliTest, PatchErrorsLeaveTheFirmwareAsItWas) {
        good,
        {"-o", path("no/such/out.hex")},
        "cannot create a file in the folder"},
-      {"folder", good, {"-o", path("folder")}, "folder: Is a directory; nothing written"},
+      {"folder", good, {"-o", path("folder")}, "folder is a folder, not a file; nothing written"},
   };
   for (const auto& c : cases) {
     writeBytes(path("fw.hex"), c.firmware);
@@ -599,26 +598,24 @@ TEST_F(CliTest, PatchErrorsLeaveTheFirmwareAsItWas) {
   EXPECT_FALSE(fs::exists(path("absent.hex")));
 }
 
-TEST_F(CliTest, AWriteThatFailsItsCheckIsUndone) {
+TEST_F(CliTest, AWriteThatFailsItsReadBackCheckChangesNothing) {
   auto refuse = [](const std::string&) { return std::optional<std::string>("wrong bytes"); };
   writeBytes(path("fw.hex"), "original");
-  auto problem = cli::writeChecked(path("fw.hex"), "patched", "original", refuse);
-  ASSERT_TRUE(problem);
-  EXPECT_NE(problem->find("wrong bytes"), std::string::npos) << *problem;
-  EXPECT_NE(problem->find("previous bytes are restored"), std::string::npos) << *problem;
-  EXPECT_EQ(readBytes(path("fw.hex")), "original");
+  const Snapshot before = Snapshot::of(path("fw.hex"));
+  auto failure = writeBytesFile(path("fw.hex"), "patched", refuse);
+  ASSERT_TRUE(failure);
+  EXPECT_EQ(failure->english, "the written file failed its check: wrong bytes");
+  EXPECT_TRUE(Snapshot::of(path("fw.hex")) == before);
 
-  problem = cli::writeChecked(path("new.hex"), "patched", std::nullopt, refuse);
-  ASSERT_TRUE(problem);
-  EXPECT_FALSE(fs::exists(path("new.hex")));
-  EXPECT_EQ(files(), std::vector<std::string>{"fw.hex"});
+  EXPECT_TRUE(writeBytesFile(path("new.hex"), "patched", refuse));
+  EXPECT_EQ(files(), std::vector<std::string>{"fw.hex"});  // no new file, no temporary one
 
   std::string seen;
-  EXPECT_EQ(cli::writeChecked(path("fw.hex"), "patched", "original",
-                              [&](const std::string& written) {
-                                seen = written;
-                                return std::optional<std::string>();
-                              }),
+  EXPECT_EQ(writeBytesFile(path("fw.hex"), "patched",
+                           [&](const std::string& written) {
+                             seen = written;
+                             return std::optional<std::string>();
+                           }),
             std::nullopt);
   EXPECT_EQ(seen, "patched");
   EXPECT_EQ(readBytes(path("fw.hex")), "patched");
