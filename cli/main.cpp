@@ -1,11 +1,8 @@
 // timercalc-cli: the calculator for scripts. Generates the EEPROM lines through the window's own
 // network, reads them back out of saved or firmware HEX files, and patches firmware files.
-#include <fcntl.h>
-#include <unistd.h>
 
 #include <CLI/CLI.hpp>
 #include <array>
-#include <cerrno>
 #include <cstring>
 #include <iostream>
 #include <optional>
@@ -35,24 +32,10 @@ int fail(const std::string& message) {
 
 // The whole file as it stands; English reasons, since the command line speaks to scripts.
 Result<std::string> readFile(const std::string& path) {
-  const auto reason = [&] { return Error{"cannot read " + path + ": " + std::strerror(errno)}; };
-  int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
-  if (fd < 0) return reason();
-  std::string bytes;
-  char buf[65536];
-  while (true) {
-    ssize_t n = read(fd, buf, sizeof buf);
-    if (n < 0 && errno == EINTR) continue;
-    if (n < 0) {
-      Error error = reason();
-      close(fd);
-      return error;
-    }
-    if (n == 0) break;
-    bytes.append(buf, std::size_t(n));
-  }
-  close(fd);
-  return bytes;
+  int err = 0;
+  std::optional<std::string> bytes = tc::readFileBytes(path, err);
+  if (!bytes) return Error{"cannot read " + path + ": " + std::strerror(err)};
+  return std::move(*bytes);
 }
 
 // The settings options as given, before their values are checked.

@@ -9,6 +9,30 @@
 #include <cstring>
 
 namespace tc {
+
+std::optional<std::string> readFileBytes(const std::string& path, int& err) {
+  int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) {
+    err = errno;
+    return std::nullopt;
+  }
+  std::string bytes;
+  char buf[65536];
+  while (true) {
+    ssize_t n = read(fd, buf, sizeof buf);
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) {
+      err = errno;
+      close(fd);
+      return std::nullopt;
+    }
+    if (n == 0) break;
+    bytes.append(buf, size_t(n));
+  }
+  close(fd);
+  return bytes;
+}
+
 namespace {
 
 std::string systemReason(int err) { return std::strerror(err); }
@@ -89,27 +113,14 @@ std::optional<WriteFailure> writeAll(int fd, std::string_view bytes) {
 // The temporary file as the disk now holds it, compared with what was written and checked.
 std::optional<WriteFailure> readBack(const std::string& temp, std::string_view bytes,
                                      const ReadBackCheck& check) {
-  int fd = open(temp.c_str(), O_RDONLY | O_CLOEXEC);
-  if (fd < 0) return failure("не удалось прочитать записанный файл", "cannot read back", errno);
-  std::string written;
-  char buf[65536];
-  while (true) {
-    ssize_t n = read(fd, buf, sizeof buf);
-    if (n < 0 && errno == EINTR) continue;
-    if (n < 0) {
-      int err = errno;
-      close(fd);
-      return failure("не удалось прочитать записанный файл", "cannot read back", err);
-    }
-    if (n == 0) break;
-    written.append(buf, size_t(n));
-  }
-  close(fd);
+  int err = 0;
+  std::optional<std::string> written = readFileBytes(temp, err);
+  if (!written) return failure("не удалось прочитать записанный файл", "cannot read back", err);
   std::optional<std::string> problem;
-  if (written != bytes)
+  if (*written != bytes)
     problem = "the file does not read back as written";
   else
-    problem = check(written);
+    problem = check(*written);
   if (!problem) return std::nullopt;
   return WriteFailure{"записанный файл не прошёл проверку: " + *problem,
                       "the written file failed its check: " + *problem};

@@ -32,6 +32,9 @@ struct WriteFailure {
   std::string english;
 };
 
+// The whole file's bytes; nothing, with the system's error number in `err`, when it cannot be read.
+std::optional<std::string> readFileBytes(const std::string& path, int& err);
+
 // Looks at the new file's bytes as read back from the disk; the English reason when they must
 // not replace the target.
 using ReadBackCheck = std::function<std::optional<std::string>(const std::string& written)>;
