@@ -153,6 +153,7 @@ void THIEditNumber::changed() {
   if (auto v = value()) {
     lastValid_ = text_;
     lastCaret_ = caret_;
+    prefixStands_ = false;
     notify();
     out(0).fire(*v);
     return;
@@ -161,8 +162,15 @@ void THIEditNumber::changed() {
     text_ = lastValid_;  // invalid typing is undone silently
     caret_ = lastCaret_;
     notify();
+    // While a lone sign stood, the chain may have computed with 0; the restored number must
+    // count again, or the window would show one value and compute with another.
+    if (prefixStands_) {
+      prefixStands_ = false;
+      out(0).fire(*value());
+    }
     return;
   }
+  prefixStands_ = false;
   if (text_.empty()) {
     // The box shows "0" and computes with it, so nothing downstream keeps a value that the
     // window no longer shows.
@@ -173,6 +181,7 @@ void THIEditNumber::changed() {
     out(0).fire(int32_t(0));
     return;
   }
+  prefixStands_ = true;
   notify();  // a lone sign or prefix: stands as typed, with no value yet
 }
 

@@ -123,8 +123,7 @@ class THILabel : public Control {
 // dout 0: the text.
 class THIEdit : public Control {
  public:
-  THIEdit(Network& net, Control* parent, Rect rect, std::string text, FontSpec font,
-          bool readOnly);
+  THIEdit(Network& net, Control* parent, Rect rect, std::string text, FontSpec font, bool readOnly);
   const std::string& text() const { return text_; }
   int caret() const { return caret_; }
   bool readOnly() const { return readOnly_; }
@@ -139,7 +138,8 @@ class THIEdit : public Control {
 
 // A numeric entry: keeps only texts with a number value. Invalid typing is undone with the caret
 // put back; an emptied box shows "0" and counts as a change to 0. Text that only lacks its digits
-// (a lone sign or prefix) stands without a value and without an event.
+// (a lone sign or prefix) stands without a value and without an event; invalid typing over it
+// puts the last number back and counts as a change to that number.
 //
 // in 0: set text (the decimal text of the arriving value), handled like the user's change.
 // in 1: enabled (any value but the integer 0). out 0: accepted change with the integer value.
@@ -176,6 +176,7 @@ class THIEditNumber : public Control {
   int selection_ = 0;
   std::string lastValid_ = "0";
   int lastCaret_ = 0;
+  bool prefixStands_ = false;
 };
 
 // out 0: clicked, with the new state (1 ticked, 0 not). dout 0: the state.

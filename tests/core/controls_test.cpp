@@ -77,6 +77,15 @@ TEST_F(EntryTest, LoneSignStandsWithoutAValue) {
   EXPECT_EQ(acceptedInt.got, std::vector<TData>{int32_t(-5)});
 }
 
+TEST_F(EntryTest, InvalidTypingOverALoneSignPutsTheNumberBackAsAChange) {
+  integer.userEdit("88", 2);
+  integer.userEdit("$", 1);  // the chain may now compute with 0
+  integer.userEdit("+$", 1);
+  EXPECT_EQ(integer.text(), "88");
+  integer.userEdit("88g", 3);  // over a number, undoing stays silent
+  EXPECT_EQ(acceptedInt.got, (std::vector<TData>{int32_t(88), int32_t(88)}));
+}
+
 TEST_F(EntryTest, EnabledByAnyValueButIntegerZero) {
   digits.in(1).run(int32_t(0));
   EXPECT_FALSE(digits.enabled());
