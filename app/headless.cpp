@@ -61,4 +61,9 @@ std::optional<std::string> HeadlessCalculator::save(const std::string& path) {
   return messages_.shown.back();
 }
 
+void HeadlessCalculator::cancelSave() {
+  dialog_.answer(std::nullopt);
+  form_.saveButton().userClick();
+}
+
 }  // namespace tc

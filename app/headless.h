@@ -39,6 +39,8 @@ class HeadlessCalculator {
   // Saves through the save button with the dialog answering `path`; gives the message shown on
   // a failure, nothing on success.
   std::optional<std::string> save(const std::string& path);
+  // Clicks the save button with the dialog answering a cancel.
+  void cancelSave();
 
  private:
   class Messages : public MessagePort {
