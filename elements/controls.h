@@ -123,7 +123,8 @@ class THILabel : public Control {
 // dout 0: the text.
 class THIEdit : public Control {
  public:
-  THIEdit(Network& net, Control* parent, Rect rect, std::string text, FontSpec font, bool readOnly);
+  THIEdit(Network& net, Control* parent, Rect rect, std::string text, FontSpec font,
+          bool readOnly);
   const std::string& text() const { return text_; }
   int caret() const { return caret_; }
   bool readOnly() const { return readOnly_; }

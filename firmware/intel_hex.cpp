@@ -1,5 +1,6 @@
 #include "firmware/intel_hex.h"
 
+#include <algorithm>
 #include <cstdio>
 
 namespace tc::firmware {
@@ -21,29 +22,38 @@ std::string shownChar(char c) {
   return "the byte " + hexByte(u);
 }
 
+// The line that starts at `pos`; `pos` moves past its line end.
+TextLine nextLine(std::string_view text, std::size_t& pos) {
+  const std::size_t nl = text.find('\n', pos);
+  if (nl == std::string_view::npos) {
+    TextLine line{text.substr(pos), {}};
+    pos = text.size();
+    return line;
+  }
+  std::string_view content = text.substr(pos, nl - pos);
+  TextLine line;
+  if (!content.empty() && content.back() == '\r') {
+    content.remove_suffix(1);
+    line = {content, text.substr(nl - 1, 2)};
+  } else {
+    line = {content, text.substr(nl, 1)};
+  }
+  pos = nl + 1;
+  return line;
+}
+
 std::vector<TextLine> splitLines(std::string_view text) {
   std::vector<TextLine> lines;
-  std::size_t pos = 0;
-  while (pos < text.size()) {
-    const std::size_t nl = text.find('\n', pos);
-    if (nl == std::string_view::npos) {
-      lines.push_back({std::string(text.substr(pos)), ""});
-      break;
-    }
-    std::string_view content = text.substr(pos, nl - pos);
-    if (!content.empty() && content.back() == '\r') {
-      content.remove_suffix(1);
-      lines.push_back({std::string(content), "\r\n"});
-    } else {
-      lines.push_back({std::string(content), "\n"});
-    }
-    pos = nl + 1;
-  }
+  lines.reserve(std::size_t(std::count(text.begin(), text.end(), '\n')) + 1);
+  for (std::size_t pos = 0; pos < text.size();) lines.push_back(nextLine(text, pos));
   return lines;
 }
 
 // Checks one record line (it starts with ':') and decodes its fields.
-Result<Record> parseRecord(const std::string& content, std::size_t lineIndex) {
+// The record's bytes are appended to `pool`, which has room for them (no reallocation), and its
+// data views them there.
+Result<Record> parseRecord(std::string_view content, std::size_t lineIndex,
+                           std::vector<std::uint8_t>& pool) {
   const int line = int(lineIndex) + 1;
   auto fail = [line](std::string message) { return Error{std::move(message), line}; };
 
@@ -55,14 +65,16 @@ Result<Record> parseRecord(const std::string& content, std::size_t lineIndex) {
   if (digits % 2 != 0)
     return fail("the record has an odd number of hexadecimal digits (" + std::to_string(digits) +
                 ")");
-  std::vector<std::uint8_t> b(digits / 2);
-  for (std::size_t i = 0; i < b.size(); ++i)
-    b[i] = static_cast<std::uint8_t>(digitValue(content[1 + 2 * i]) * 16 +
-                                     digitValue(content[2 + 2 * i]));
-  if (b.size() < 5)
-    return fail("the record is too short: " + std::to_string(b.size()) +
+  const std::size_t count = digits / 2;
+  if (count < 5)
+    return fail("the record is too short: " + std::to_string(count) +
                 " bytes, at least 5 are needed (count, address, type, checksum)");
-  const std::size_t held = b.size() - 5;
+  const std::size_t first = pool.size();
+  for (std::size_t i = 0; i < count; ++i)
+    pool.push_back(static_cast<std::uint8_t>(digitValue(content[1 + 2 * i]) * 16 +
+                                             digitValue(content[2 + 2 * i])));
+  const std::span<const std::uint8_t> b(pool.data() + first, count);
+  const std::size_t held = count - 5;
   if (b[0] != held)
     return fail("the record's byte count is " + hexByte(b[0]) + " (" + std::to_string(b[0]) +
                 " bytes) but it holds " + std::to_string(held));
@@ -77,7 +89,7 @@ Result<Record> parseRecord(const std::string& content, std::size_t lineIndex) {
   r.lineIndex = lineIndex;
   r.type = b[3];
   r.offset = static_cast<std::uint16_t>(b[1] << 8 | b[2]);
-  r.data.assign(b.begin() + 4, b.end() - 1);
+  r.data = b.subspan(4, held);
   auto needCount = [&](std::size_t n, const char* what) -> std::optional<Error> {
     if (held == n) return std::nullopt;
     return fail(std::string(what) + " record (type " + hexByte(r.type) + ") must hold " +
@@ -137,81 +149,245 @@ std::uint32_t Record::addressOf(std::size_t i) const {
   return base + offset + std::uint32_t(i);
 }
 
-Result<HexFile> parseHex(std::string_view bytes) {
+namespace {
+
+std::optional<Error> unreadable(std::string_view& bytes, std::string_view* bom) {
   if (bytes.starts_with("\xFF\xFE") || bytes.starts_with("\xFE\xFF"))
     return Error{"the file is UTF-16 text; save it as UTF-8 or Windows-1251"};
-  HexFile f;
   if (bytes.starts_with("\xEF\xBB\xBF")) {
-    f.bom = bytes.substr(0, 3);
+    if (bom) *bom = bytes.substr(0, 3);
     bytes.remove_prefix(3);
   }
-  f.lines = splitLines(bytes);
+  return std::nullopt;
+}
 
-  std::uint32_t base = 0;
-  bool segmented = false;
-  for (std::size_t i = 0; i < f.lines.size(); ++i) {
-    const std::string& content = f.lines[i].content;
-    if (content.empty()) continue;
+// Reads the records line by line and keeps the extended address in effect.
+class RecordReader {
+ public:
+  explicit RecordReader(std::vector<std::uint8_t>& pool) : pool_(pool) {}
+
+  // A record read from the line, nothing for a text line, or the line's error.
+  Result<std::optional<Record>> read(std::string_view content, std::size_t index) {
+    if (content.empty()) return std::optional<Record>();
     if (content[0] != ':') {
       // A record behind blanks would be skipped silently; say so instead.
       const std::size_t first = content.find_first_not_of(" \t");
-      if (first != std::string::npos && content[first] == ':')
-        return Error{"the record does not start at the beginning of the line", int(i) + 1};
-      continue;
+      if (first != std::string_view::npos && content[first] == ':')
+        return Error{"the record does not start at the beginning of the line", int(index) + 1};
+      return std::optional<Record>();
     }
-    auto r = parseRecord(content, i);
+    auto r = parseRecord(content, index, pool_);
     if (!r) return r.error();
     Record rec = std::move(r).value();
-    rec.base = base;
-    rec.segmented = segmented;
+    rec.base = base_;
+    rec.segmented = segmented_;
     if (rec.type == kExtendedSegment) {
-      base = std::uint32_t(rec.data[0] << 8 | rec.data[1]) * 16;
-      segmented = true;
+      base_ = std::uint32_t(rec.data[0] << 8 | rec.data[1]) * 16;
+      segmented_ = true;
     } else if (rec.type == kExtendedLinear) {
-      base = std::uint32_t(rec.data[0] << 8 | rec.data[1]) << 16;
-      segmented = false;
+      base_ = std::uint32_t(rec.data[0] << 8 | rec.data[1]) << 16;
+      segmented_ = false;
     }
-    f.records.push_back(std::move(rec));
+    return std::optional<Record>(rec);
+  }
+
+ private:
+  std::vector<std::uint8_t>& pool_;
+  std::uint32_t base_ = 0;
+  bool segmented_ = false;
+};
+
+// A stretch of consecutive addresses given by one record (a record that wraps gives two).
+struct Piece {
+  std::uint64_t start;
+  std::uint32_t size;
+  int line;
+  const std::uint8_t* data;
+};
+
+void addPieces(const Record& r, std::vector<Piece>& pieces) {
+  if (r.type != kData || r.data.empty()) return;
+  std::size_t i = 0;
+  while (i < r.data.size()) {
+    // Offsets under a segment base wrap within 64 KiB; linear addresses within 4 GiB.
+    const std::uint32_t a = r.addressOf(i);
+    std::size_t n = r.data.size() - i;
+    if (r.segmented) n = std::min<std::size_t>(n, 0x10000u - ((r.offset + i) & 0xFFFFu));
+    n = std::min<std::uint64_t>(n, (std::uint64_t(1) << 32) - a);
+    pieces.push_back({a, std::uint32_t(n), r.line(), r.data.data() + i});
+    i += n;
+  }
+}
+
+// Which bytes keep their line: all of them, or only the EEPROM region's (a large file's lines
+// would take as much room as its bytes, and only the region's are ever named).
+enum class Lines { All, Region };
+
+bool touchesRegion(std::uint64_t start, std::uint64_t size) {
+  return start < kRegionEnd && start + size > kRegionStart;
+}
+
+// The exact rule for files whose records overlap: the first record to give an address holds it,
+// and a later one that gives it another value is the error.
+Result<Memory> loadOverlapping(const std::vector<Piece>& inFileOrder, Lines lines) {
+  struct SourcedByte {
+    std::uint8_t value;
+    int line;
+  };
+  std::map<std::uint32_t, SourcedByte> bytes;
+  for (const Piece& p : inFileOrder)
+    for (std::uint32_t i = 0; i < p.size; ++i) {
+      const std::uint32_t a = std::uint32_t(p.start + i);
+      auto [it, fresh] = bytes.try_emplace(a, SourcedByte{p.data[i], p.line});
+      if (!fresh && it->second.value != p.data[i])
+        return Error{"address " + hexAddress(a) + " holds " + hexByte(p.data[i]) + " here but " +
+                         hexByte(it->second.value) + " on line " + std::to_string(it->second.line),
+                     p.line};
+    }
+  Memory m;
+  for (const auto& [a, b] : bytes) {
+    if (m.runs.empty() || std::uint64_t(m.runs.back().start) + m.runs.back().bytes.size() != a)
+      m.runs.push_back({a, {}});
+    m.runs.back().bytes.push_back(b.value);
+    if (lines == Lines::Region && !touchesRegion(a, 1)) continue;
+    SourceSpan* last = m.sources.empty() ? nullptr : &m.sources.back();
+    if (last && last->line == b.line && std::uint64_t(last->start) + last->size == a)
+      ++last->size;
+    else
+      m.sources.push_back({a, 1, b.line});
+  }
+  return m;
+}
+
+Result<Memory> memoryOf(std::vector<Piece> pieces, Lines lines) {
+  std::vector<Piece> sorted;
+  const bool ordered =
+      std::is_sorted(pieces.begin(), pieces.end(),
+                     [](const Piece& x, const Piece& y) { return x.start < y.start; });
+  if (!ordered) {
+    sorted = pieces;
+    std::stable_sort(sorted.begin(), sorted.end(),
+                     [](const Piece& x, const Piece& y) { return x.start < y.start; });
+  }
+  const std::vector<Piece>& byAddress = ordered ? pieces : sorted;
+  std::uint64_t end = 0;
+  for (const Piece& p : byAddress) {
+    if (p.start < end) return loadOverlapping(pieces, lines);
+    end = p.start + p.size;
+  }
+  Memory m;
+  if (lines == Lines::All) m.sources.reserve(byAddress.size());
+  for (const Piece& p : byAddress) {
+    if (m.runs.empty() ||
+        std::uint64_t(m.runs.back().start) + m.runs.back().bytes.size() != p.start)
+      m.runs.push_back({std::uint32_t(p.start), {}});
+    m.runs.back().bytes.insert(m.runs.back().bytes.end(), p.data, p.data + p.size);
+    if (lines == Lines::All || touchesRegion(p.start, p.size))
+      m.sources.push_back({std::uint32_t(p.start), p.size, p.line});
+  }
+  return m;
+}
+
+}  // namespace
+
+Result<HexFile> parseHex(std::string_view bytes) {
+  HexFile f;
+  if (auto e = unreadable(bytes, &f.bom)) return *e;
+  f.lines = splitLines(bytes);
+
+  auto pool = std::make_shared<std::vector<std::uint8_t>>();
+  pool->reserve(bytes.size() / 2 + 1);  // every decoded byte takes two characters
+  RecordReader reader(*pool);
+  f.records.reserve(f.lines.size());
+  for (std::size_t i = 0; i < f.lines.size(); ++i) {
+    auto r = reader.read(f.lines[i].content, i);
+    if (!r) return r.error();
+    if (!*r) continue;
+    f.records.push_back(std::move(**r));
     if (f.records.back().type == kEndOfFile) {
       f.endRecord = f.records.size() - 1;
       break;
     }
   }
   if (f.records.empty()) return Error{"the file holds no Intel HEX records"};
+  f.bytes = std::move(pool);
   return f;
 }
 
-Result<Memory> loadMemory(const HexFile& file) {
-  Memory memory;
-  for (const Record& r : file.records) {
-    if (r.type != kData) continue;
-    for (std::size_t i = 0; i < r.data.size(); ++i) {
-      const std::uint32_t a = r.addressOf(i);
-      auto [it, fresh] = memory.try_emplace(a, SourcedByte{r.data[i], r.line()});
-      if (!fresh && it->second.value != r.data[i])
-        return Error{"address " + hexAddress(a) + " holds " + hexByte(r.data[i]) + " here but " +
-                         hexByte(it->second.value) + " on line " + std::to_string(it->second.line),
-                     r.line()};
+Result<Memory> loadMemory(const HexFile& file, bool everyLine) {
+  std::vector<Piece> pieces;
+  pieces.reserve(file.records.size());
+  for (const Record& r : file.records) addPieces(r, pieces);
+  return memoryOf(std::move(pieces), everyLine ? Lines::All : Lines::Region);
+}
+
+Result<Memory> readMemory(std::string_view bytes, bool* missingEnd) {
+  if (missingEnd) *missingEnd = false;
+  bool sawEnd = false;
+  if (auto e = unreadable(bytes, nullptr)) return *e;
+  std::vector<std::uint8_t> pool;
+  pool.reserve(bytes.size() / 2 + 1);
+  RecordReader reader(pool);
+  std::vector<Piece> pieces;
+  bool any = false;
+  std::size_t index = 0;
+  for (std::size_t pos = 0; pos < bytes.size(); ++index) {
+    auto r = reader.read(nextLine(bytes, pos).content, index);
+    if (!r) return r.error();
+    if (!*r) continue;
+    any = true;
+    addPieces(**r, pieces);
+    if ((*r)->type == kEndOfFile) {
+      sawEnd = true;
+      break;
     }
   }
-  return memory;
+  if (!any) return Error{"the file holds no Intel HEX records"};
+  if (missingEnd && !sawEnd) {
+    *missingEnd = true;
+    return Error{"the file has no end-of-file record"};
+  }
+  return memoryOf(std::move(pieces), Lines::Region);
+}
+
+std::optional<std::uint8_t> Memory::at(std::uint32_t a) const {
+  auto it = std::upper_bound(runs.begin(), runs.end(), a,
+                             [](std::uint32_t x, const ByteRun& r) { return x < r.start; });
+  if (it == runs.begin()) return std::nullopt;
+  --it;
+  if (a - it->start >= it->bytes.size()) return std::nullopt;
+  return it->bytes[a - it->start];
+}
+
+int Memory::lineOf(std::uint32_t a) const {
+  auto it = std::upper_bound(sources.begin(), sources.end(), a,
+                             [](std::uint32_t x, const SourceSpan& s) { return x < s.start; });
+  if (it == sources.begin()) return 0;
+  --it;
+  return a - it->start < it->size ? it->line : 0;
+}
+
+std::size_t Memory::size() const {
+  std::size_t n = 0;
+  for (const ByteRun& r : runs) n += r.bytes.size();
+  return n;
 }
 
 AddressMap valuesOf(const Memory& memory) {
   AddressMap values;
-  for (const auto& [a, b] : memory) values.emplace_hint(values.end(), a, b.value);
+  for (const ByteRun& r : memory.runs)
+    for (std::size_t i = 0; i < r.bytes.size(); ++i)
+      values.emplace_hint(values.end(), r.start + std::uint32_t(i), r.bytes[i]);
   return values;
 }
 
 Result<EepromRead> readEeprom(std::string_view fileBytes) {
-  auto file = parseHex(fileBytes);
-  if (!file) return file.error();
-  auto memory = loadMemory(*file);
+  auto memory = readMemory(fileBytes);
   if (!memory) return memory.error();
 
   std::vector<std::uint32_t> missing;
   for (std::uint32_t a = kRegionStart; a < kRegionEnd; ++a)
-    if (!memory->count(a)) missing.push_back(a);
+    if (!memory->at(a)) missing.push_back(a);
   if (!missing.empty())
     return Error{"the EEPROM records are incomplete: no data for " + rangesText(missing) +
                  " (the EEPROM lies at " + hexAddress(kRegionStart) + "-" +
@@ -220,14 +396,13 @@ Result<EepromRead> readEeprom(std::string_view fileBytes) {
   EepromRead read;
   for (std::size_t n = 0; n < kEepromSize; ++n) {
     const std::uint32_t low = kRegionStart + 2 * std::uint32_t(n);
-    const SourcedByte& lo = memory->at(low);
-    const SourcedByte& hi = memory->at(low + 1);
-    if (hi.value != 0)
-      return Error{"address " + hexAddress(low + 1) + " holds " + hexByte(hi.value) +
+    const std::uint8_t hi = *memory->at(low + 1);
+    if (hi != 0)
+      return Error{"address " + hexAddress(low + 1) + " holds " + hexByte(hi) +
                        ": the high byte of an EEPROM word must be 00",
-                   hi.line};
-    read.image[n] = lo.value;
-    read.lines[n] = lo.line;
+                   memory->lineOf(low + 1)};
+    read.image[n] = *memory->at(low);
+    read.lines[n] = memory->lineOf(low);
   }
   return read;
 }

@@ -3,6 +3,7 @@
 
 #include <cstdint>
 #include <map>
+#include <memory>
 #include <optional>
 #include <span>
 #include <string>
@@ -29,17 +30,18 @@ enum RecordType : std::uint8_t {
   kStartLinear = 0x05,
 };
 
-// One line of the file as it stands: its text and its own line end ("\r\n", "\n" or "").
+// One line of the file as it stands: its text and its own line end ("\r\n", "\n" or ""). Both
+// view the text that was parsed.
 struct TextLine {
-  std::string content;
-  std::string ending;
+  std::string_view content;
+  std::string_view ending;
 };
 
 struct Record {
   std::size_t lineIndex = 0;  // index into HexFile::lines (the line number is lineIndex + 1)
   std::uint8_t type = 0;
-  std::uint16_t offset = 0;  // the record's address field
-  std::vector<std::uint8_t> data;
+  std::uint16_t offset = 0;            // the record's address field
+  std::span<const std::uint8_t> data;  // into HexFile::bytes
   // The extended address in effect for this record: 02 records give segment bases, whose
   // offsets wrap within 64 KiB; 04 records give linear bases.
   std::uint32_t base = 0;
@@ -49,11 +51,14 @@ struct Record {
   std::uint32_t addressOf(std::size_t i) const;
 };
 
+// A parsed file views the text it was parsed from, which must outlive it.
 struct HexFile {
-  std::string bom;  // a UTF-8 byte-order mark in front of the first line, kept as it was
+  std::string_view bom;  // a UTF-8 byte-order mark in front of the first line, kept as it was
   std::vector<TextLine> lines;
   std::vector<Record> records;           // every record up to and including the end-of-file record
   std::optional<std::size_t> endRecord;  // index into records of the end-of-file record
+  // The records' decoded bytes, in one block rather than one allocation per record.
+  std::shared_ptr<const std::vector<std::uint8_t>> bytes;
 };
 
 // Splits the file into lines and checks every record up to the end-of-file record: hex digits,
@@ -63,15 +68,40 @@ Result<HexFile> parseHex(std::string_view bytes);
 
 using AddressMap = std::map<std::uint32_t, std::uint8_t>;
 
-struct SourcedByte {
-  std::uint8_t value;
-  int line;
+// Consecutive data bytes from `start` on.
+struct ByteRun {
+  std::uint32_t start = 0;
+  std::vector<std::uint8_t> bytes;
+  bool operator==(const ByteRun&) const = default;
 };
-using Memory = std::map<std::uint32_t, SourcedByte>;
 
-// Every data byte at its address. A byte given twice with different values is an error.
-Result<Memory> loadMemory(const HexFile& file);
+// Consecutive addresses whose bytes came from one line.
+struct SourceSpan {
+  std::uint32_t start = 0;
+  std::uint32_t size = 0;
+  int line = 0;
+};
+
+// A file's data bytes: sorted runs that neither overlap nor touch, and the line of every byte.
+struct Memory {
+  std::vector<ByteRun> runs;
+  std::vector<SourceSpan> sources;  // sorted by start, disjoint
+
+  std::optional<std::uint8_t> at(std::uint32_t address) const;
+  int lineOf(std::uint32_t address) const;  // 0 for an address that holds nothing
+  std::size_t size() const;                 // the number of bytes held
+};
+
+// Every data byte at its address. A byte given twice with different values is an error. Without
+// `everyLine` only the EEPROM region's bytes keep their line.
+Result<Memory> loadMemory(const HexFile& file, bool everyLine = true);
 AddressMap valuesOf(const Memory& memory);
+
+// parseHex and loadMemory in one pass that keeps no lines or records, with their errors; only the
+// EEPROM region's bytes keep their line (lineOf gives 0 for the others). Given
+// `missingEnd`, a file without an end-of-file record fails after reading and before loading, and
+// *missingEnd says so.
+Result<Memory> readMemory(std::string_view bytes, bool* missingEnd = nullptr);
 
 struct EepromRead {
   EepromImage image{};

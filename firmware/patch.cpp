@@ -1,5 +1,6 @@
 #include "firmware/patch.h"
 
+#include <map>
 #include <vector>
 
 namespace tc::firmware {
@@ -75,38 +76,111 @@ std::vector<std::string> cutRegion(const Record& r) {
 // The line end to give inserted lines: the end record's own, else the nearest one before it.
 std::string lineEndStyle(const HexFile& file, std::size_t endLine) {
   for (std::size_t i = endLine + 1; i-- > 0;)
-    if (!file.lines[i].ending.empty()) return file.lines[i].ending;
+    if (!file.lines[i].ending.empty()) return std::string(file.lines[i].ending);
   return "\r\n";
 }
 
-Result<AddressMap> readValues(std::string_view bytes, const char* which) {
-  auto file = parseHex(bytes);
-  if (!file) return Error{std::string(which) + ": " + file.error().text()};
-  if (!file->endRecord) return Error{std::string(which) + " has no end-of-file record"};
-  auto memory = loadMemory(*file);
+Result<Memory> readValues(std::string_view bytes, const char* which) {
+  bool missingEnd = false;
+  auto memory = readMemory(bytes, &missingEnd);
+  if (missingEnd) return Error{std::string(which) + " has no end-of-file record"};
   if (!memory) return Error{std::string(which) + ": " + memory.error().text()};
-  return valuesOf(*memory);
+  return memory;
+}
+
+// The memory with the EEPROM region's bytes replaced by ours (which fill the whole region).
+Memory withRegion(const Memory& memory, const AddressMap& ours) {
+  Memory out;
+  auto append = [&out](std::uint32_t start, const std::uint8_t* data, std::size_t n) {
+    if (n == 0) return;
+    if (out.runs.empty() ||
+        std::uint64_t(out.runs.back().start) + out.runs.back().bytes.size() != start)
+      out.runs.push_back({start, {}});
+    out.runs.back().bytes.insert(out.runs.back().bytes.end(), data, data + n);
+  };
+  std::vector<std::uint8_t> region;
+  for (const auto& [a, v] : ours) region.push_back(v);
+  bool placed = false;
+  auto place = [&] {
+    if (!placed) append(kRegionStart, region.data(), region.size());
+    placed = true;
+  };
+  for (const ByteRun& r : memory.runs) {
+    const std::uint64_t end = std::uint64_t(r.start) + r.bytes.size();
+    if (end <= kRegionStart) {
+      append(r.start, r.bytes.data(), r.bytes.size());
+      continue;
+    }
+    if (r.start < kRegionStart) append(r.start, r.bytes.data(), kRegionStart - r.start);
+    place();
+    if (end > kRegionEnd) {
+      const std::uint32_t from = std::max<std::uint32_t>(r.start, kRegionEnd);
+      append(from, r.bytes.data() + (from - r.start), std::size_t(end - from));
+    }
+  }
+  place();
+  return out;
+}
+
+// Walks the bytes of an address map or a memory in address order.
+struct MapCursor {
+  AddressMap::const_iterator it, end;
+  bool done() const { return it == end; }
+  std::uint32_t address() const { return it->first; }
+  std::uint8_t value() const { return it->second; }
+  void next() { ++it; }
+};
+
+struct MemoryCursor {
+  const std::vector<ByteRun>* runs;
+  std::size_t run = 0, i = 0;
+  bool done() const { return run >= runs->size(); }
+  std::uint32_t address() const { return (*runs)[run].start + std::uint32_t(i); }
+  std::uint8_t value() const { return (*runs)[run].bytes[i]; }
+  void next() {
+    if (++i >= (*runs)[run].bytes.size()) {
+      ++run;
+      i = 0;
+    }
+  }
+};
+
+template <class Cursor>
+std::optional<std::string> firstDifference(Cursor e, Cursor a) {
+  while (!e.done() || !a.done()) {
+    if (a.done() || (!e.done() && e.address() < a.address()))
+      return "address " + hexAddress(e.address()) + " should hold " + hexByte(e.value()) +
+             " but holds nothing";
+    if (e.done() || a.address() < e.address())
+      return "address " + hexAddress(a.address()) + " holds " + hexByte(a.value()) +
+             " but should hold nothing";
+    if (e.value() != a.value())
+      return "address " + hexAddress(e.address()) + " holds " + hexByte(a.value()) +
+             " but should hold " + hexByte(e.value());
+    e.next();
+    a.next();
+  }
+  return std::nullopt;
+}
+
+std::optional<Error> verifyAgainst(const Memory& expected, std::string_view patched) {
+  auto after = readValues(patched, "the patched file");
+  if (!after) return after.error();
+  if (auto diff = compareMemory(expected, *after))
+    return Error{"the patched file is wrong: " + *diff};
+  return std::nullopt;
 }
 
 }  // namespace
 
 std::optional<std::string> compareMaps(const AddressMap& expected, const AddressMap& actual) {
-  auto e = expected.begin();
-  auto a = actual.begin();
-  while (e != expected.end() || a != actual.end()) {
-    if (a == actual.end() || (e != expected.end() && e->first < a->first))
-      return "address " + hexAddress(e->first) + " should hold " + hexByte(e->second) +
-             " but holds nothing";
-    if (e == expected.end() || a->first < e->first)
-      return "address " + hexAddress(a->first) + " holds " + hexByte(a->second) +
-             " but should hold nothing";
-    if (e->second != a->second)
-      return "address " + hexAddress(e->first) + " holds " + hexByte(a->second) +
-             " but should hold " + hexByte(e->second);
-    ++e;
-    ++a;
-  }
-  return std::nullopt;
+  return firstDifference(MapCursor{expected.begin(), expected.end()},
+                         MapCursor{actual.begin(), actual.end()});
+}
+
+std::optional<std::string> compareMemory(const Memory& expected, const Memory& actual) {
+  if (expected.runs == actual.runs) return std::nullopt;
+  return firstDifference(MemoryCursor{&expected.runs}, MemoryCursor{&actual.runs});
 }
 
 std::optional<Error> verifyPatch(std::string_view original, std::string_view patched,
@@ -115,65 +189,74 @@ std::optional<Error> verifyPatch(std::string_view original, std::string_view pat
   if (!ours) return ours.error();
   auto before = readValues(original, "the original file");
   if (!before) return before.error();
-  auto after = readValues(patched, "the patched file");
-  if (!after) return after.error();
-
-  AddressMap expected = std::move(before).value();
-  std::erase_if(expected, [](const auto& kv) { return inRegion(kv.first); });
-  expected.insert(ours->begin(), ours->end());
-  if (auto diff = compareMaps(expected, *after))
-    return Error{"the patched file is wrong: " + *diff};
-  return std::nullopt;
+  return verifyAgainst(withRegion(*before, *ours), patched);
 }
 
 Result<PatchResult> patchFirmware(std::string_view firmware, std::span<const std::string> records) {
   auto ours = newRegionBytes(records);
   if (!ours) return ours.error();
-  auto parsed = parseHex(firmware);
-  if (!parsed) return parsed.error();
-  const HexFile& file = *parsed;
-  if (!file.endRecord) return Error{"the file has no end-of-file record (:00000001FF)"};
-  // Conflicting bytes make the old contents ambiguous: refuse rather than guess.
-  if (auto memory = loadMemory(file); !memory) return memory.error();
-
-  std::vector<const Record*> covering;
-  for (const Record& r : file.records)
-    if (holdsRegionByte(r)) covering.push_back(&r);
-  const auto layout = ourLayout(covering);
-
-  // Replacement text per line index, for the lines that hold EEPROM bytes.
-  std::vector<std::optional<std::vector<std::string>>> replace(file.lines.size());
-  for (std::size_t c = 0; c < covering.size(); ++c) {
-    const Record& r = *covering[c];
-    replace[r.lineIndex] = layout ? std::vector<std::string>{records[(*layout)[c]]} : cutRegion(r);
-  }
-
-  const Record& end = file.records[*file.endRecord];
-  const std::string style = lineEndStyle(file, end.lineIndex);
   PatchResult result;
-  result.inPlace = layout.has_value();
-  std::string& out = result.bytes;
-  out.reserve(firmware.size() + 512);
-  out += file.bom;
-  for (std::size_t i = 0; i < file.lines.size(); ++i) {
-    const TextLine& line = file.lines[i];
-    if (replace[i]) {
-      for (const std::string& piece : *replace[i]) out += piece + line.ending;
-      continue;
+  Memory expected;
+  {
+    auto parsed = parseHex(firmware);
+    if (!parsed) return parsed.error();
+    const HexFile& file = *parsed;
+    if (!file.endRecord) return Error{"the file has no end-of-file record (:00000001FF)"};
+    // Conflicting bytes make the old contents ambiguous: refuse rather than guess.
+    {
+      auto memory = loadMemory(file, false);
+      if (!memory) return memory.error();
+      expected = withRegion(*memory, *ours);
     }
-    if (i == end.lineIndex && !layout) {
-      // Our records are read under base 0. Only the end record follows them, so nothing in
-      // the file relies on the base they leave behind.
-      if (end.base != 0) {
-        const std::uint8_t zero[2] = {0, 0};
-        out += formatRecord(end.segmented ? kExtendedSegment : kExtendedLinear, 0, zero) + style;
-      }
-      for (const std::string& rec : records) out += rec + style;
-    }
-    out += line.content + line.ending;
-  }
 
-  if (auto e = verifyPatch(firmware, out, records))
+    std::vector<const Record*> covering;
+    for (const Record& r : file.records)
+      if (holdsRegionByte(r)) covering.push_back(&r);
+    const auto layout = ourLayout(covering);
+
+    // Replacement text by line index, for the few lines that hold EEPROM bytes.
+    std::map<std::size_t, std::vector<std::string>> replace;
+    for (std::size_t c = 0; c < covering.size(); ++c) {
+      const Record& r = *covering[c];
+      replace[r.lineIndex] =
+          layout ? std::vector<std::string>{records[(*layout)[c]]} : cutRegion(r);
+    }
+    auto nextReplaced = replace.begin();
+
+    const Record& end = file.records[*file.endRecord];
+    const std::string style = lineEndStyle(file, end.lineIndex);
+    result.inPlace = layout.has_value();
+    std::string& out = result.bytes;
+    out.reserve(firmware.size() + 512);
+    out += file.bom;
+    for (std::size_t i = 0; i < file.lines.size(); ++i) {
+      const TextLine& line = file.lines[i];
+      if (nextReplaced != replace.end() && nextReplaced->first == i) {
+        for (const std::string& piece : (nextReplaced++)->second) {
+          out += piece;
+          out += line.ending;
+        }
+        continue;
+      }
+      if (i == end.lineIndex && !layout) {
+        // Our records are read under base 0. Only the end record follows them, so nothing in
+        // the file relies on the base they leave behind.
+        if (end.base != 0) {
+          const std::uint8_t zero[2] = {0, 0};
+          out += formatRecord(end.segmented ? kExtendedSegment : kExtendedLinear, 0, zero);
+          out += style;
+        }
+        for (const std::string& rec : records) {
+          out += rec;
+          out += style;
+        }
+      }
+      out += line.content;
+      out += line.ending;
+    }
+  }  // the parsed file is let go before the check reads the result
+
+  if (auto e = verifyAgainst(expected, result.bytes))
     return Error{"internal check failed, nothing produced: " + e->text()};
   return result;
 }

@@ -24,6 +24,7 @@ Result<PatchResult> patchFirmware(std::string_view firmware, std::span<const std
 
 // The first difference between two address maps, described for a person; nullopt when equal.
 std::optional<std::string> compareMaps(const AddressMap& expected, const AddressMap& actual);
+std::optional<std::string> compareMemory(const Memory& expected, const Memory& actual);
 
 // Checks a patched file against its original: the EEPROM region holds exactly the records'
 // bytes and every other address holds exactly what it held before, nothing added or lost.

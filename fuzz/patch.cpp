@@ -45,6 +45,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const AddressMap actual = valuesIn(patched->bytes, "the patched file");
   if (auto diff = compareMaps(expected, actual))
     tc::fuzz::fault("patch changed the data: " + *diff);
+  if (auto e = verifyPatch(bytes, patched->bytes, records))
+    tc::fuzz::fault("the patch does not verify: " + e->text());
   auto decoded = decodeFile(patched->bytes);
   if (!decoded || *decoded != settings) tc::fuzz::fault("the patched file does not decode back");
   return 0;

@@ -31,7 +31,6 @@ struct Glyph {
   std::array<Stroke, 5> strokes;  // unused ones have no width
 };
 
-constexpr int kLetterHeight = 12;
 constexpr int kLetterGap = 2;
 
 // Strokes are 2 pixels thick; corners are left open where a letter should look round.
