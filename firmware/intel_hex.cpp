@@ -1,17 +1,24 @@
 #include "firmware/intel_hex.h"
 
 #include <algorithm>
+#include <array>
 #include <cstdio>
 
 namespace tc::firmware {
 namespace {
 
-int digitValue(char c) {
-  if (c >= '0' && c <= '9') return c - '0';
-  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-  return -1;
-}
+// Every character's value as a hexadecimal digit, -1 for the others: one look-up per character
+// of a file that may hold tens of millions.
+constexpr std::array<std::int8_t, 256> kDigitValues = [] {
+  std::array<std::int8_t, 256> t{};
+  t.fill(-1);
+  for (int c = '0'; c <= '9'; ++c) t[std::size_t(c)] = std::int8_t(c - '0');
+  for (int c = 'A'; c <= 'F'; ++c) t[std::size_t(c)] = std::int8_t(c - 'A' + 10);
+  for (int c = 'a'; c <= 'f'; ++c) t[std::size_t(c)] = std::int8_t(c - 'a' + 10);
+  return t;
+}();
+
+int digitValue(char c) { return kDigitValues[static_cast<unsigned char>(c)]; }
 
 std::string shownChar(char c) {
   const auto u = static_cast<unsigned char>(c);
@@ -70,9 +77,11 @@ Result<Record> parseRecord(std::string_view content, std::size_t lineIndex,
     return fail("the record is too short: " + std::to_string(count) +
                 " bytes, at least 5 are needed (count, address, type, checksum)");
   const std::size_t first = pool.size();
+  pool.resize(first + count);
+  std::uint8_t* to = pool.data() + first;
   for (std::size_t i = 0; i < count; ++i)
-    pool.push_back(static_cast<std::uint8_t>(digitValue(content[1 + 2 * i]) * 16 +
-                                             digitValue(content[2 + 2 * i])));
+    to[i] = static_cast<std::uint8_t>(digitValue(content[1 + 2 * i]) * 16 +
+                                      digitValue(content[2 + 2 * i]));
   const std::span<const std::uint8_t> b(pool.data() + first, count);
   const std::size_t held = count - 5;
   if (b[0] != held)
