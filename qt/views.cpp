@@ -12,8 +12,10 @@
 #include <QWidget>
 #include <QWindow>
 #include <algorithm>
+#include <cstring>
 #include <functional>
 #include <map>
+#include <optional>
 
 namespace tc::gui {
 
@@ -280,12 +282,19 @@ class ImageView final : public View<QLabel, THIImage> {
 
  protected:
   void apply(THIImage& m) override {
-    if (auto b = bitmapResource(m.resource()))
-      setPixmap(QPixmap::fromImage(toImage(*b)));
-    else
-      clear();  // a missing picture leaves the place empty
+    // The picture is drawn once; later refreshes only show or hide it.
+    if (!drawn_ || *drawn_ != m.resource()) {
+      if (auto b = bitmapResource(m.resource()))
+        setPixmap(QPixmap::fromImage(toImage(*b)));
+      else
+        clear();  // a missing picture leaves the place empty
+      drawn_ = m.resource();
+    }
     applyCommon(m);
   }
+
+ private:
+  std::optional<std::string> drawn_;
 };
 
 template <class V, class M>
@@ -341,9 +350,12 @@ QFont fontFor(const FontSpec& spec, int dpiY) {
 }
 
 QImage toImage(const Bitmap& bitmap) {
+  // ARGB32 rows hold 0xAARRGGBB words, as the bitmap does: copy row by row.
   QImage image(bitmap.width, bitmap.height, QImage::Format_ARGB32);
+  const auto width = std::size_t(bitmap.width);
   for (int y = 0; y < bitmap.height; ++y)
-    for (int x = 0; x < bitmap.width; ++x) image.setPixel(x, y, bitmap.at(x, y));
+    std::memcpy(image.scanLine(y), bitmap.pixels.data() + std::size_t(y) * width,
+                width * sizeof(std::uint32_t));
   return image;
 }
 

@@ -68,9 +68,7 @@ std::vector<Shape> alarmClock() {
   return s;
 }
 
-}  // namespace
-
-Bitmap iconResource() {
+Bitmap drawIcon() {
   constexpr int kSize = 48, kSamples = 8;
   const std::vector<Shape> shapes = alarmClock();
   Bitmap b{kSize, kSize, std::vector<uint32_t>(size_t(kSize) * kSize, 0u)};
@@ -100,6 +98,14 @@ Bitmap iconResource() {
     }
   }
   return b;
+}
+
+}  // namespace
+
+// Drawing takes tens of milliseconds and the window asks twice at start: draw it once.
+Bitmap iconResource() {
+  static const Bitmap icon = drawIcon();
+  return icon;
 }
 
 }  // namespace tc
