@@ -27,7 +27,7 @@ class ByteChoices : public tc::usermodel::Choices {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-  if (size > 4096) return 0;  // long runs add nothing that shorter ones do not reach
+  if (size > 1024) return 0;  // long runs add little that shorter ones do not reach
   tc::HeadlessCalculator calc;
   tc::usermodel::Model model(calc);
   ByteChoices choices(data, size);

@@ -1,0 +1,47 @@
+// Ends a window program the moment its first top-level window is on the screen (exposed), or,
+// with TIMERCALC_STAY_MS set, that many milliseconds after the start, printing its resident
+// memory. Lets a process timer see "start until mapped" and "memory after start".
+#pragma once
+
+#include <QCoreApplication>
+#include <QEvent>
+#include <QTimer>
+#include <QWidget>
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <string>
+
+namespace bench {
+
+inline void printResidentMemory() {
+  std::ifstream status("/proc/self/status");
+  for (std::string line; std::getline(status, line);)
+    if (line.starts_with("VmRSS:")) std::printf("%s\n", line.c_str());
+  std::fflush(stdout);
+}
+
+class MappedProbe : public QObject {
+ public:
+  MappedProbe() {
+    if (const char* stay = std::getenv("TIMERCALC_STAY_MS")) {
+      stayMs_ = std::atoi(stay);
+      QTimer::singleShot(stayMs_, [] {
+        printResidentMemory();
+        std::_Exit(0);
+      });
+    }
+  }
+  bool eventFilter(QObject* watched, QEvent* event) override {
+    if (stayMs_ < 0 && event->type() == QEvent::Expose) {
+      auto* w = qobject_cast<QWidget*>(watched);
+      if (w && w->isWindow()) std::_Exit(0);
+    }
+    return false;
+  }
+
+ private:
+  int stayMs_ = -1;
+};
+
+}  // namespace bench
