@@ -5,13 +5,21 @@
 #     against a srec_cat copy of the same file, in time and in peak memory;
 #   - the window's start until mapped, and its memory 2 s after start, against a Qt 6 Widgets
 #     hello-world window (on Xvfb when present, else offscreen).
-# It measures; it asserts nothing. Usage: bench/compare.sh [--quick]  (--quick: fewer runs)
+# It measures; it asserts nothing.
+# Usage: bench/compare.sh [--quick] [cli|window]  (--quick: fewer runs; a part name: that part only)
 set -euo pipefail
 cd "$(dirname "$0")/.."
 ./scripts/deps.sh bench
 
 runs=(--warmup 3 --min-runs 10)
-[ "${1:-}" = "--quick" ] && runs=(--warmup 1 --runs 3)
+parts="cli window"
+for arg in "$@"; do
+  case "$arg" in
+    --quick) runs=(--warmup 1 --runs 3) ;;
+    cli | window) parts=$arg ;;
+    *) echo "usage: bench/compare.sh [--quick] [cli|window]" >&2; exit 2 ;;
+  esac
+done
 
 cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
 cmake --build build -j "$(nproc)" --target timercalc-cli timercalc_window_bench hello_window_bench \
@@ -51,6 +59,7 @@ print(f"{label:<34} memory {a/1024:10.1f} MB  vs {b/1024:10.1f} MB   ratio {a/b:
 PY
 }
 
+if [[ $parts == *cli* ]]; then
 echo "== the command line against srec_cat"
 settings="-i 1=8:00-20:30 -i 2=22:00-6:00 -i 3=0:00-0:00 -i 4=12:15-12:45 -i 5=1:01-2:02 \
 -i 6=3:03-4:04 -i 7=5:05-6:06 -i 8=23:59-0:01 -p 3=10 -p 8=255 -r 06:15 -c -5"
@@ -72,7 +81,9 @@ for size in 65536 1048576 16777216; do
   compare_time "patch, $label" "$bin/timercalc-cli patch $fw -c 7 -o $work/new.hex" "$copy"
   compare_memory "patch, $label" "$bin/timercalc-cli patch $fw -c 7 -o $work/new.hex" "$copy" "$bytes"
 done
+fi
 
+[[ $parts == *window* ]] || exit 0
 echo "== the window against a hello-world window"
 if command -v Xvfb >/dev/null; then
   Xvfb :97 -screen 0 1280x1024x24 -nolisten tcp >/dev/null 2>&1 &

@@ -6,7 +6,6 @@
 #include <QCoreApplication>
 #include <QEvent>
 #include <QTimer>
-#include <QWidget>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
@@ -32,11 +31,9 @@ class MappedProbe : public QObject {
       });
     }
   }
+  // Expose events go to the native window (a QWindow) behind a top-level widget.
   bool eventFilter(QObject* watched, QEvent* event) override {
-    if (stayMs_ < 0 && event->type() == QEvent::Expose) {
-      auto* w = qobject_cast<QWidget*>(watched);
-      if (w && w->isWindow()) std::_Exit(0);
-    }
+    if (stayMs_ < 0 && event->type() == QEvent::Expose && watched->isWindowType()) std::_Exit(0);
     return false;
   }
 
