@@ -1,0 +1,55 @@
+#!/usr/bin/env bash
+# Builds the Windows programs and runs their tests under wine, on a virtual display:
+#  - the command-line end-to-end tables (tests/cli) against timercalc-cli.exe;
+#  - win32_tests.exe: the file boundary and the native window, in process.
+# A fresh wine prefix in a temporary folder each run; everything started here is stopped at the end.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+root=$PWD
+jobs=${JOBS:-$(nproc)}
+
+./scripts/windows.sh
+# The tables run from the Linux build, which also gives the results to compare with.
+./scripts/deps.sh
+cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+cmake --build build -j "$jobs" --target cli_tests timercalc-cli
+
+work=$(mktemp -d "${TMPDIR:-/tmp}/timercalc-wine.XXXXXX")
+xvfb_pid=
+cleanup() {
+  wineserver -k 2>/dev/null || true
+  [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null || true
+  rm -rf "$work"
+}
+trap cleanup EXIT
+
+# A display of our own; Xvfb picks a free number and tells it.
+Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$work/display" &
+xvfb_pid=$!
+for _ in $(seq 50); do [ -s "$work/display" ] && break; sleep 0.2; done
+export DISPLAY=":$(cat "$work/display")"
+
+export WINEPREFIX="$work/prefix" WINEARCH=win64 WINEDEBUG=-all
+# No prompts to install Mono or Gecko: nothing here needs them.
+export WINEDLLOVERRIDES="mscoree,mshtml=;winemenubuilder.exe=d"
+timeout 300 wineboot -i >/dev/null 2>&1
+timeout 60 wineserver -w
+wineserver -p  # kept running between the many short runs
+
+echo "== timercalc-cli.exe: the command-line tables"
+# The tests of the Linux writer's own file modes and links are not the program's and stay out.
+TIMERCALC_CLI_COMMAND="wine $root/build-win/bin/timercalc-cli.exe" timeout 1200 \
+  build/bin/cli_tests --gtest_brief=1 \
+  --gtest_filter='-*KeepsItsMode:*RawBytesAreWritten*:*ReadBackCheck*'
+
+if [ -x build-win/bin/win32_tests.exe ]; then
+  echo "== win32_tests.exe"
+  mkdir -p build-win/screenshots
+  (cd build-win && TIMERCALC_SCREENSHOTS="screenshots" timeout 600 \
+    wine bin/win32_tests.exe --gtest_brief=1)
+  if [ -f build-win/screenshots/main-window.bmp ]; then
+    convert build-win/screenshots/main-window.bmp build-win/screenshots/main-window.png
+    rm build-win/screenshots/main-window.bmp
+  fi
+fi
+echo "Windows tests passed."

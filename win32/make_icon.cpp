@@ -1,0 +1,74 @@
+// Writes the program's icon as an .ico file for the Windows resources: the one 48 x 48 picture,
+// 32-bit with alpha, as a bottom-up DIB with its AND mask. Runs on the build machine.
+#include <cstdint>
+#include <fstream>
+#include <iostream>
+#include <string>
+
+#include "resources/bitmap.h"
+
+namespace {
+
+void put16(std::string& out, uint16_t v) {
+  out += char(v & 0xFF);
+  out += char(v >> 8);
+}
+void put32(std::string& out, uint32_t v) {
+  put16(out, uint16_t(v & 0xFFFF));
+  put16(out, uint16_t(v >> 16));
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (argc != 2) {
+    std::cerr << "usage: make_icon OUT.ico\n";
+    return 2;
+  }
+  const tc::Bitmap icon = tc::iconResource();
+  const int w = icon.width, h = icon.height;
+  const uint32_t maskRow = uint32_t(((w + 31) / 32) * 4);
+  std::string image;
+  put32(image, 40);  // BITMAPINFOHEADER
+  put32(image, uint32_t(w));
+  put32(image, uint32_t(h * 2));  // the colour rows and the mask rows
+  put16(image, 1);
+  put16(image, 32);
+  put32(image, 0);  // BI_RGB
+  put32(image, uint32_t(w * h * 4) + maskRow * uint32_t(h));
+  put32(image, 0);
+  put32(image, 0);
+  put32(image, 0);
+  put32(image, 0);
+  for (int y = h - 1; y >= 0; --y)
+    for (int x = 0; x < w; ++x) put32(image, icon.at(x, y));  // 0xAARRGGBB is BGRA in memory
+  for (int y = h - 1; y >= 0; --y) {
+    std::string row(maskRow, '\0');
+    for (int x = 0; x < w; ++x)
+      if ((icon.at(x, y) >> 24) == 0) row[size_t(x / 8)] |= char(0x80 >> (x % 8));
+    image += row;
+  }
+
+  std::string file;
+  put16(file, 0);
+  put16(file, 1);  // an icon
+  put16(file, 1);  // one picture
+  file += char(w >= 256 ? 0 : w);
+  file += char(h >= 256 ? 0 : h);
+  file += char(0);
+  file += char(0);
+  put16(file, 1);
+  put16(file, 32);
+  put32(file, uint32_t(image.size()));
+  put32(file, 6 + 16);
+  file += image;
+
+  std::ofstream out(argv[1], std::ios::binary);
+  out << file;
+  out.close();
+  if (!out) {
+    std::cerr << "make_icon: cannot write " << argv[1] << "\n";
+    return 1;
+  }
+  return 0;
+}
