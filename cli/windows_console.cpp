@@ -1,10 +1,11 @@
 #include "cli/windows_console.h"
 
-// windows.h goes first: the other system headers build on it.
+// clang-format off
+#include <windows.h>  // first: the other system headers build on it
+#include <shellapi.h>
+// clang-format on
 #include <fcntl.h>
 #include <io.h>
-#include <shellapi.h>
-#include <windows.h>
 
 #include <cstdio>
 

@@ -40,3 +40,13 @@ add_executable(timercalc WIN32 win32/main.cpp win32/timercalc.rc)
 target_include_directories(timercalc PRIVATE ${CMAKE_BINARY_DIR}/win32 ${CMAKE_SOURCE_DIR}/win32)
 target_link_libraries(timercalc PRIVATE timercalc_win32)
 target_link_options(timercalc PRIVATE -municode)
+
+# Tests run under wine by scripts/windows-tests.sh: GoogleTest built from Debian's sources.
+set(BUILD_GMOCK OFF CACHE BOOL "" FORCE)
+set(INSTALL_GTEST OFF CACHE BOOL "" FORCE)
+add_subdirectory(/usr/src/googletest/googletest ${CMAKE_BINARY_DIR}/googletest EXCLUDE_FROM_ALL)
+file(GLOB WIN32_TEST_SOURCES CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/tests/win32/*.cpp)
+add_executable(win32_tests ${WIN32_TEST_SOURCES})
+target_link_libraries(win32_tests PRIVATE timercalc_win32 gtest_main)
+target_link_options(win32_tests PRIVATE -mconsole)
+add_dependencies(win32_tests timercalc)

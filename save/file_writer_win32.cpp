@@ -238,6 +238,15 @@ std::optional<WriteFailure> replaceFile(const std::string& path, std::string_vie
                         path + " is read-only; nothing written"};
   }
   if (nameOf(path).empty()) return WriteFailure{"не указано имя файла", "no file name given"};
+  if (exists) {
+    // A file that another program holds without sharing cannot be replaced: find that out
+    // before anything is written (ReplaceFileW would fail only after moving files about).
+    Handle probe(CreateFileW(wide->c_str(), GENERIC_WRITE | DELETE,
+                             FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                             OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
+    if (!probe.valid())
+      return failure("не удалось открыть " + quoted(path), "cannot open " + path, GetLastError());
+  }
 
   const std::string folder = folderOf(path);
   const std::wstring wideFolder = fullPath(*win32::toUtf16(folder));
@@ -251,6 +260,11 @@ std::optional<WriteFailure> replaceFile(const std::string& path, std::string_vie
   std::optional<WriteFailure> problem = writeAll(file.get(), bytes);
   if (!problem && check) problem = readBack(file.get(), bytes, check);
   if (!file.close() && !problem) problem = failure("ошибка записи", "write error", GetLastError());
+  // ReplaceFileW keeps these on Windows; set them anyway, as not every implementation does.
+  constexpr DWORD kKept = FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM | FILE_ATTRIBUTE_ARCHIVE |
+                          FILE_ATTRIBUTE_NOT_CONTENT_INDEXED;
+  if (!problem && exists && (attributes & kKept))
+    SetFileAttributesW(temp.c_str(), attributes & kKept);
   if (!problem && !putInPlace(temp, fullPath(*wide), exists, error))
     problem = failure("не удалось заменить " + quoted(path), "cannot replace " + path, error);
   if (problem) DeleteFileW(temp.c_str());

@@ -2,8 +2,10 @@
 // common save-file dialog.
 #pragma once
 
+// clang-format off
+#include <windows.h>  // first: the other system headers build on it
 #include <commdlg.h>
-#include <windows.h>
+// clang-format on
 
 #include <functional>
 #include <map>
