@@ -107,6 +107,12 @@ std::optional<std::string> Win32SaveDialogPort::askSavePath(const SaveDialogRequ
   ofn.lpstrDefExt = request.defaultExtension.empty() ? nullptr : extension.c_str();
   if (!GetSaveFileNameW(&ofn)) return std::nullopt;  // cancelled, or failed
   filterIndex_ = ofn.nFilterIndex;
+  // The chosen folder becomes the current one, so the next dialog opens there, however the
+  // name was given (typing a whole path does not move the dialog).
+  if (ofn.nFileOffset > 0 && ofn.nFileOffset < kPathBuffer) {
+    std::wstring chosenFolder(path.data(), ofn.nFileOffset);
+    SetCurrentDirectoryW(chosenFolder.c_str());
+  }
   return toUtf8(path.data());
 }
 
