@@ -19,3 +19,4 @@ set(CMAKE_EXE_LINKER_FLAGS_INIT "-static -static-libgcc -static-libstdc++")
 
 # GCC 12 warns falsely of overlapping copies inside std::string at -O2 and above (GCC bug 105329).
 set(CMAKE_CXX_FLAGS_INIT "-Wno-restrict")
+set(CMAKE_EXE_LINKER_FLAGS_RELEASE_INIT "-s")

@@ -50,3 +50,39 @@ add_executable(win32_tests ${WIN32_TEST_SOURCES})
 target_link_libraries(win32_tests PRIVATE timercalc_win32 gtest_main)
 target_link_options(win32_tests PRIVATE -mconsole)
 add_dependencies(win32_tests timercalc)
+
+# The zip for Windows users: both programs, the README and the manual pages as plain text.
+if(NOT TIMERCALC_VERSION)
+  set(TIMERCALC_VERSION ${PROJECT_VERSION})
+endif()
+if(NOT TIMERCALC_VERSION)
+  set(TIMERCALC_VERSION 0.1.0)
+endif()
+set(TIMERCALC_ZIP_NAME timercalc-${TIMERCALC_VERSION}-windows-x64)
+set(TIMERCALC_ZIP_DIR ${CMAKE_BINARY_DIR}/zip/${TIMERCALC_ZIP_NAME})
+file(GLOB TIMERCALC_MAN_PAGES CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/docs/*.1)
+set(TIMERCALC_MAN_TEXTS)
+foreach(page ${TIMERCALC_MAN_PAGES})
+  get_filename_component(name ${page} NAME_WE)
+  set(text ${TIMERCALC_ZIP_DIR}/${name}.txt)
+  add_custom_command(
+    OUTPUT ${text}
+    COMMAND ${CMAKE_COMMAND} -E make_directory ${TIMERCALC_ZIP_DIR}
+    COMMAND sh -c "groff -man -Tutf8 -P-cbou \"$0\" > \"$1\"" ${page} ${text}
+    DEPENDS ${page}
+    VERBATIM)
+  list(APPEND TIMERCALC_MAN_TEXTS ${text})
+endforeach()
+set(TIMERCALC_ZIP ${CMAKE_BINARY_DIR}/${TIMERCALC_ZIP_NAME}.zip)
+add_custom_command(
+  OUTPUT ${TIMERCALC_ZIP}
+  COMMAND ${CMAKE_COMMAND} -E make_directory ${TIMERCALC_ZIP_DIR}
+  COMMAND ${CMAKE_COMMAND} -E copy $<TARGET_FILE:timercalc> $<TARGET_FILE:timercalc-cli>
+          ${CMAKE_SOURCE_DIR}/README.md ${TIMERCALC_ZIP_DIR}
+  COMMAND ${CMAKE_COMMAND} -E rm -f ${TIMERCALC_ZIP}
+  COMMAND ${CMAKE_COMMAND} -E chdir ${CMAKE_BINARY_DIR}/zip
+          ${CMAKE_COMMAND} -E tar cf ${TIMERCALC_ZIP} --format=zip ${TIMERCALC_ZIP_NAME}
+  DEPENDS timercalc timercalc-cli ${CMAKE_SOURCE_DIR}/README.md ${TIMERCALC_MAN_TEXTS}
+  COMMENT "Packing ${TIMERCALC_ZIP_NAME}.zip"
+  VERBATIM)
+add_custom_target(windows_zip ALL DEPENDS ${TIMERCALC_ZIP})

@@ -36,9 +36,22 @@ timeout 300 wineboot -i >/dev/null 2>&1
 timeout 60 wineserver -w
 wineserver -p  # kept running between the many short runs
 
+# The programs as users get them: out of the zip.
+zip=$(ls build-win/timercalc-*-windows-x64.zip)
+(cd "$work" && cmake -E tar xf "$root/$zip")
+unpacked=$(ls -d "$work"/timercalc-*-windows-x64)
+# Each .exe stands alone: it imports nothing but the system's own DLLs.
+for exe in "$unpacked"/*.exe; do
+  if x86_64-w64-mingw32-objdump -p "$exe" | grep "DLL Name" |
+    grep -viE ' (kernel32|user32|gdi32|comctl32|comdlg32|shell32|msvcrt|advapi32)\.dll$'; then
+    echo "$exe needs a DLL that Windows does not have" >&2
+    exit 1
+  fi
+done
+
 echo "== timercalc-cli.exe: the command-line tables"
 # The tests of the Linux writer's own file modes and links are not the program's and stay out.
-TIMERCALC_CLI_COMMAND="wine $root/build-win/bin/timercalc-cli.exe" timeout 1200 \
+TIMERCALC_CLI_COMMAND="wine $unpacked/timercalc-cli.exe" timeout 1200 \
   build/bin/cli_tests --gtest_brief=1 \
   --gtest_filter='-*KeepsItsMode:*RawBytesAreWritten*:*ReadBackCheck*'
 
