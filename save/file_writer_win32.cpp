@@ -4,6 +4,8 @@
 #include <windows.h>
 
 #include <cerrno>
+#include <cstdint>
+#include <cstring>
 #include <random>
 
 #include "save/file_writer.h"
@@ -71,8 +73,10 @@ std::string systemReason(DWORD error, bool english) {
 }
 
 WriteFailure failure(const std::string& russian, const std::string& english, DWORD error) {
-  return WriteFailure{russian + ": " + systemReason(error, false),
-                      english + ": " + systemReason(error, true)};
+  const int err = errnoOf(error);
+  return WriteFailure{
+      russian + ": " + (err == EIO ? systemReason(error, false) : russianReason(err)),
+      english + ": " + systemReason(error, true)};
 }
 
 std::string quoted(const std::string& path) { return "«" + path + "»"; }
@@ -114,6 +118,12 @@ class Handle {
   Handle& operator=(const Handle&) = delete;
   ~Handle() { close(); }
   HANDLE get() const { return h_; }
+  // Takes over another's handle.
+  void adopt(Handle& other) {
+    close();
+    h_ = other.h_;
+    other.h_ = INVALID_HANDLE_VALUE;
+  }
   bool valid() const { return h_ != INVALID_HANDLE_VALUE; }
   bool close() {
     if (!valid()) return true;
@@ -272,6 +282,88 @@ std::optional<WriteFailure> replaceFile(const std::string& path, std::string_vie
 }
 
 }  // namespace
+
+std::string russianReason(int err) {
+  switch (err) {
+    case ENOSPC:
+      return "на диске нет места";
+    case EACCES:
+    case EPERM:
+      return "нет доступа";
+    case ENOENT:
+      return "такого файла или папки нет";
+    case EFBIG:
+      return "файл слишком велик";
+    case EISDIR:
+      return "это папка, а не файл";
+    case ENAMETOOLONG:
+      return "слишком длинное имя файла";
+    case EIO:
+      return "ошибка ввода-вывода";
+    default:
+      return std::strerror(err);
+  }
+}
+
+// Windows has no signal for a file-size limit.
+void ignoreFileSizeSignal() {}
+
+std::optional<std::string> readInputFile(const std::string& path, FileFailure& failure) {
+  const std::string shown = path == "-" ? std::string("standard input") : path;
+  const std::string limitText = std::to_string(kMaxInputBytes >> 20);
+  auto fail = [&](const std::string& russian, const std::string& english) {
+    failure = FileFailure{russian, english};
+    return std::nullopt;
+  };
+  auto failErr = [&](int err) {
+    return fail("не удалось прочитать «" + path + "»: " + russianReason(err),
+                "cannot read " + shown + ": " + std::strerror(err));
+  };
+  auto tooLong = [&] {
+    return fail("«" + path + "» больше " + limitText + " МиБ",
+                shown + " is larger than " + limitText + " MiB");
+  };
+
+  HANDLE h = INVALID_HANDLE_VALUE;
+  Handle owned;
+  if (path == "-") {
+    h = GetStdHandle(STD_INPUT_HANDLE);
+    if (h == nullptr || h == INVALID_HANDLE_VALUE) return std::string();  // none: empty
+  } else {
+    std::optional<std::wstring> wide = win32::toUtf16(path);
+    if (!wide) return failErr(ENOENT);
+    const DWORD attributes = GetFileAttributesW(wide->c_str());
+    if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY))
+      return failErr(EISDIR);
+    Handle file(CreateFileW(wide->c_str(), GENERIC_READ,
+                            FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                            OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
+    if (!file.valid()) return failErr(errnoOf(GetLastError()));
+    // Devices and pipes given by name are refused: reading them may never end.
+    if (GetFileType(file.get()) != FILE_TYPE_DISK)
+      return fail("«" + path + "» — это не обычный файл", shown + " is not a regular file");
+    LARGE_INTEGER size{};
+    if (GetFileSizeEx(file.get(), &size) && std::uint64_t(size.QuadPart) > kMaxInputBytes)
+      return tooLong();
+    h = file.get();
+    owned.adopt(file);
+  }
+  // A file that grows while it is read stops at the same limit.
+  std::string bytes;
+  char buf[65536];
+  while (true) {
+    DWORD n = 0;
+    if (!ReadFile(h, buf, sizeof buf, &n, nullptr)) {
+      const DWORD error = GetLastError();
+      if (error == ERROR_BROKEN_PIPE || error == ERROR_HANDLE_EOF) break;  // the writer is done
+      return failErr(errnoOf(error));
+    }
+    if (n == 0) break;
+    if (bytes.size() + n > kMaxInputBytes) return tooLong();
+    bytes.append(buf, n);
+  }
+  return bytes;
+}
 
 std::optional<std::string> readFileBytes(const std::string& path, int& err) {
   std::optional<std::wstring> wide = win32::toUtf16(path);

@@ -33,6 +33,8 @@ export WINEPREFIX="$work/prefix" WINEARCH=win64 WINEDEBUG=-all
 # No prompts to install Mono or Gecko: nothing here needs them.
 export WINEDLLOVERRIDES="mscoree,mshtml=;winemenubuilder.exe=d"
 timeout 300 wineboot -i >/dev/null 2>&1
+# There is no window manager on Xvfb: wine draws the frames and title bars itself.
+timeout 60 wine reg add 'HKCU\Software\Wine\X11 Driver' /v Managed /d N /f >/dev/null 2>&1
 timeout 60 wineserver -w
 wineserver -p  # kept running between the many short runs
 
@@ -50,10 +52,10 @@ for exe in "$unpacked"/*.exe; do
 done
 
 echo "== timercalc-cli.exe: the command-line tables"
-# The tests of the Linux writer's own file modes and links are not the program's and stay out.
+# The tests of the Linux writer itself (file modes, links, a file-size limit) stay out.
 TIMERCALC_CLI_COMMAND="wine $unpacked/timercalc-cli.exe" timeout 1200 \
   build/bin/cli_tests --gtest_brief=1 \
-  --gtest_filter='-*KeepsItsMode:*RawBytesAreWritten*:*ReadBackCheck*'
+  --gtest_filter='-*KeepsItsMode:*RawBytesAreWritten*:*ReadBackCheck*:*FileSizeLimit*'
 
 if [ -x build-win/bin/win32_tests.exe ]; then
   echo "== win32_tests.exe"
