@@ -15,6 +15,7 @@ cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
 cmake --build build -j "$jobs" --target cli_tests timercalc-cli
 
 work=$(mktemp -d "${TMPDIR:-/tmp}/timercalc-wine.XXXXXX")
+export WINEPREFIX="$work/prefix" WINEARCH=win64 WINEDEBUG=-all
 xvfb_pid=
 cleanup() {
   wineserver -k 2>/dev/null || true
@@ -29,7 +30,6 @@ xvfb_pid=$!
 for _ in $(seq 50); do [ -s "$work/display" ] && break; sleep 0.2; done
 export DISPLAY=":$(cat "$work/display")"
 
-export WINEPREFIX="$work/prefix" WINEARCH=win64 WINEDEBUG=-all
 # No prompts to install Mono or Gecko: nothing here needs them.
 export WINEDLLOVERRIDES="mscoree,mshtml=;winemenubuilder.exe=d"
 timeout 300 wineboot -i >/dev/null 2>&1
@@ -56,6 +56,16 @@ echo "== timercalc-cli.exe: the command-line tables"
 TIMERCALC_CLI_COMMAND="wine $unpacked/timercalc-cli.exe" timeout 1200 \
   build/bin/cli_tests --gtest_brief=1 \
   --gtest_filter='-*KeepsItsMode:*RawBytesAreWritten*:*ReadBackCheck*:*FileSizeLimit*'
+
+echo "== timercalc-cli.exe: Cyrillic paths in the arguments, the same bytes as the Linux build"
+mkdir -p "$work/Прошивка таймера"
+args=(-i 1=8:00-20:30 -p 3=10 -r 06:15 -c -5)
+wine "$unpacked/timercalc-cli.exe" "${args[@]}" -o "$work/Прошивка таймера/настройки.txt"
+build/bin/timercalc-cli "${args[@]}" -o "$work/linux.txt"
+cmp "$work/Прошивка таймера/настройки.txt" "$work/linux.txt"
+wine "$unpacked/timercalc-cli.exe" decode "$work/Прошивка таймера/настройки.txt" >"$work/decoded-win"
+build/bin/timercalc-cli decode "$work/linux.txt" >"$work/decoded-linux"
+cmp "$work/decoded-win" "$work/decoded-linux"
 
 if [ -x build-win/bin/win32_tests.exe ]; then
   echo "== win32_tests.exe"
