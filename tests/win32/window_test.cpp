@@ -344,50 +344,81 @@ TEST_F(WindowTest, SavingThroughTheRealDialogWritesTheLines) {
   fs::remove_all(folder);
 }
 
-TEST(InfoSwitch, ShowsOnlyTheInformationBox) {
-  wchar_t self[MAX_PATH];
-  GetModuleFileNameW(nullptr, self, MAX_PATH);
-  const fs::path program = fs::path(self).parent_path() / L"timercalc.exe";
-  std::wstring line = L"\"" + program.wstring() + L"\" \"/ih\"";
-  STARTUPINFOW si{};
-  si.cb = sizeof si;
+// timercalc.exe beside this test program, started with `arguments`.
+struct Started {
   PROCESS_INFORMATION pi{};
-  ASSERT_TRUE(CreateProcessW(program.c_str(), line.data(), nullptr, nullptr, FALSE, 0, nullptr,
-                             nullptr, &si, &pi));
-  struct Seen {
-    DWORD pid;
-    HWND box = nullptr;
-    bool mainWindow = false;
-  } seen{pi.dwProcessId};
-  for (int i = 0; i < 2000 && !seen.box; ++i) {
-    EnumWindows(
-        [](HWND w, LPARAM lp) -> BOOL {
-          auto* s = reinterpret_cast<Seen*>(lp);
-          DWORD pid = 0;
-          GetWindowThreadProcessId(w, &pid);
-          if (pid != s->pid) return TRUE;
-          wchar_t cls[64] = {}, title[64] = {};
-          GetClassNameW(w, cls, 64);
-          GetWindowTextW(w, title, 64);
-          if (std::wstring(cls) == L"TimercalcMainForm") s->mainWindow = true;
-          if (std::wstring(title) == L"Info" && IsWindowVisible(w)) s->box = w;
-          return TRUE;
-        },
-        LPARAM(&seen));
-    if (!seen.box) Sleep(10);
+  explicit Started(const std::wstring& arguments) {
+    wchar_t self[MAX_PATH];
+    GetModuleFileNameW(nullptr, self, MAX_PATH);
+    const fs::path program = fs::path(self).parent_path() / L"timercalc.exe";
+    std::wstring line = L"\"" + program.wstring() + L"\" " + arguments;
+    STARTUPINFOW si{};
+    si.cb = sizeof si;
+    EXPECT_TRUE(CreateProcessW(program.c_str(), line.data(), nullptr, nullptr, FALSE, 0, nullptr,
+                               nullptr, &si, &pi));
   }
-  ASSERT_NE(seen.box, nullptr);
+  ~Started() {
+    if (WaitForSingleObject(pi.hProcess, 0) != WAIT_OBJECT_0) TerminateProcess(pi.hProcess, 99);
+    CloseHandle(pi.hThread);
+    CloseHandle(pi.hProcess);
+  }
+  DWORD exitCode() {
+    EXPECT_EQ(WaitForSingleObject(pi.hProcess, 20000), WAIT_OBJECT_0);
+    DWORD code = 1;
+    GetExitCodeProcess(pi.hProcess, &code);
+    return code;
+  }
+  // A top-level window of the process with this class (a visible one unless `anyToo`), looked
+  // for `tries` times.
+  HWND window(const wchar_t* cls, int tries = 2000, bool anyToo = false) {
+    struct Search {
+      DWORD pid;
+      const wchar_t* cls;
+      bool anyToo;
+      HWND found = nullptr;
+    } search{pi.dwProcessId, cls, anyToo};
+    for (int i = 0; i < tries && !search.found; ++i) {
+      EnumWindows(
+          [](HWND w, LPARAM lp) -> BOOL {
+            auto* s = reinterpret_cast<Search*>(lp);
+            DWORD pid = 0;
+            GetWindowThreadProcessId(w, &pid);
+            wchar_t cls[64] = {};
+            GetClassNameW(w, cls, 64);
+            if (pid == s->pid && std::wstring(cls) == s->cls && (s->anyToo || IsWindowVisible(w)))
+              s->found = w;
+            return s->found ? FALSE : TRUE;
+          },
+          LPARAM(&search));
+      if (!search.found && i + 1 < tries) Sleep(10);
+    }
+    return search.found;
+  }
+};
+
+TEST(Program, ClosingTheWindowEndsTheRunWithExitCode0) {
+  Started run(L"/IH");  // not the switch: the case differs
+  HWND w = run.window(L"TimercalcMainForm");
+  ASSERT_NE(w, nullptr);
+  RECT r;
+  GetWindowRect(w, &r);
+  EXPECT_EQ(r.right - r.left, 985);
+  PostMessageW(w, WM_CLOSE, 0, 0);
+  EXPECT_EQ(run.exitCode(), 0u);
+}
+
+TEST(InfoSwitch, ShowsOnlyTheInformationBox) {
+  Started run(L"\"/ih\"");  // quoted: the quotes are taken off
+  HWND box = run.window(L"#32770");
+  ASSERT_NE(box, nullptr);
   wchar_t text[64] = {};
-  GetDlgItemTextW(seen.box, 0xFFFF, text, 64);  // the message box's text
+  GetWindowTextW(box, text, 64);
+  EXPECT_EQ(std::wstring(text), L"Info");
+  GetDlgItemTextW(box, 0xFFFF, text, 64);  // the message box's text
   EXPECT_EQ(std::wstring(text), wide("Сделано на C++."));
-  EXPECT_FALSE(seen.mainWindow);
-  PostMessageW(seen.box, WM_COMMAND, IDOK, 0);
-  EXPECT_EQ(WaitForSingleObject(pi.hProcess, 20000), WAIT_OBJECT_0);
-  DWORD code = 1;
-  GetExitCodeProcess(pi.hProcess, &code);
-  EXPECT_EQ(code, 0u);
-  CloseHandle(pi.hThread);
-  CloseHandle(pi.hProcess);
+  EXPECT_EQ(run.window(L"TimercalcMainForm", 1, true), nullptr);  // none, not even hidden
+  PostMessageW(box, WM_COMMAND, IDOK, 0);
+  EXPECT_EQ(run.exitCode(), 0u);
 }
 
 }  // namespace
