@@ -7,10 +7,12 @@
 // clang-format on
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
+#include <vector>
 
 #include "app/main_form.h"
 #include "correction/correction_panel.h"
@@ -259,15 +261,36 @@ struct DialogUser {
   static inline std::wstring offered;
   static inline std::wstring title;
   static inline bool answered = false;
+  // Boxes that came after the save dialog (a replacement question, say) and the button each
+  // gets.
+  static inline int othersAnswer = IDCANCEL;
+  static inline int others = 0;
+  static inline std::vector<HWND> seen;
+  static inline HWND saveDialog = nullptr;
+  static inline bool cancelled = false;
+  static inline int idleTicks = 0;
 
-  static HWND dialog() {
+  static void start(const std::wstring& path, int otherButton) {
+    answer = path;
+    offered.clear();
+    title.clear();
+    answered = false;
+    othersAnswer = otherButton;
+    others = 0;
+    seen.clear();
+    saveDialog = nullptr;
+    cancelled = false;
+    idleTicks = 0;
+  }
+  static HWND newDialog() {
     HWND found = nullptr;
     EnumThreadWindows(
         GetCurrentThreadId(),
         [](HWND w, LPARAM lp) -> BOOL {
           wchar_t cls[16] = {};
           GetClassNameW(w, cls, 16);
-          if (std::wstring(cls) == L"#32770" && IsWindowVisible(w)) {
+          if (std::wstring(cls) == L"#32770" && IsWindowVisible(w) &&
+              std::find(seen.begin(), seen.end(), w) == seen.end()) {
             *reinterpret_cast<HWND*>(lp) = w;
             return FALSE;
           }
@@ -276,10 +299,24 @@ struct DialogUser {
         LPARAM(&found));
     return found;
   }
-  static void CALLBACK tick(HWND, UINT, UINT_PTR id, DWORD) {
-    HWND dlg = dialog();
-    if (!dlg) return;  // not yet: the next tick looks again
-    KillTimer(nullptr, id);
+  static void CALLBACK tick(HWND, UINT, UINT_PTR, DWORD) {
+    HWND dlg = newDialog();
+    if (!dlg) {
+      // A "no" to the replacement, or a name the dialog does not take, leaves it open for
+      // another name: the user gives up.
+      if (answered && !cancelled && IsWindow(saveDialog) && IsWindowVisible(saveDialog) &&
+          (others > 0 || ++idleTicks > 20)) {
+        PostMessageW(saveDialog, WM_COMMAND, IDCANCEL, 0);
+        cancelled = true;
+      }
+      return;  // otherwise not yet: the next tick looks again
+    }
+    seen.push_back(dlg);
+    if (answered) {
+      ++others;
+      PostMessageW(dlg, WM_COMMAND, othersAnswer, 0);
+      return;
+    }
     // The name box: the edit inside the explorer-style dialog's name combo box, or the
     // old-style edit.
     HWND name = nullptr;
@@ -305,9 +342,24 @@ struct DialogUser {
     offered = buf;
     SetWindowTextW(name, answer.c_str());
     PostMessageW(dlg, WM_COMMAND, IDOK, 0);
+    saveDialog = dlg;
     answered = true;
   }
+  // Clicks the save button and plays the user until the dialog and its boxes are gone.
+  static void save(HWND button, const std::wstring& path, int otherButton) {
+    start(path, otherButton);
+    const UINT_PTR timer = SetTimer(nullptr, 0, 50, &tick);
+    SendMessageW(button, BM_CLICK, 0, 0);  // returns when the dialog has closed
+    KillTimer(nullptr, timer);
+  }
 };
+
+std::string bytesOf(const fs::path& p) {
+  std::ifstream in(p, std::ios::binary);
+  std::ostringstream bytes;
+  bytes << in.rdbuf();
+  return bytes.str();
+}
 
 TEST_F(WindowTest, SavingThroughTheRealDialogWritesTheLines) {
   wchar_t tempBuf[MAX_PATH];
@@ -317,29 +369,36 @@ TEST_F(WindowTest, SavingThroughTheRealDialogWritesTheLines) {
   fs::remove_all(folder);
   fs::create_directories(folder);
   const fs::path target = folder / L"таймер";  // no extension: none is added
+  HWND hours = hwnd(form.interval(2).onHours());
+  HWND button = hwnd(form.saveButton());
 
-  SetFocus(hwnd(form.interval(2).onHours()));
-  selectAll(hwnd(form.interval(2).onHours()));
-  type(hwnd(form.interval(2).onHours()), L"21");
-
-  DialogUser::answer = target.wstring();
-  const UINT_PTR timer = SetTimer(nullptr, 0, 50, &DialogUser::tick);
-  SendMessageW(hwnd(form.saveButton()), BM_CLICK, 0, 0);  // returns when the dialog has closed
-  KillTimer(nullptr, timer);
+  SetFocus(hours);
+  selectAll(hours);
+  type(hours, L"21");
+  DialogUser::save(button, target.wstring(), IDCANCEL);
   ASSERT_TRUE(DialogUser::answered) << "the save dialog had no name box";
   EXPECT_EQ(DialogUser::title, L"Сохранение конфигурации");
   EXPECT_EQ(DialogUser::offered, L"Config_EEPROM_nolt.txt");
-
-  std::ifstream in(target, std::ios::binary);
-  std::ostringstream bytes;
-  bytes << in.rdbuf();
+  EXPECT_EQ(DialogUser::others, 0);
   ASSERT_EQ(form.hexLines().lines().size(), 8u);
-  EXPECT_EQ(bytes.str(), linesFileBytes(form.hexLines().lines()));
-  EXPECT_NE(bytes.str().find(":10420000"), std::string::npos);
-  in.close();
+  const std::string first = bytesOf(target);
+  EXPECT_EQ(first, linesFileBytes(form.hexLines().lines()));
+  EXPECT_NE(first.find(":10420000"), std::string::npos);
   wchar_t here[MAX_PATH];
   GetCurrentDirectoryW(MAX_PATH, here);
   EXPECT_TRUE(fs::equivalent(here, folder));  // the next dialog opens where this one ended
+
+  // The same name again: the dialog asks before replacing. No keeps the file, yes replaces it.
+  type(hours, L"\b");
+  DialogUser::save(button, target.wstring(), IDNO);
+  EXPECT_EQ(DialogUser::offered, L"Config_EEPROM_nolt.txt");  // offered every time
+  EXPECT_EQ(DialogUser::others, 1);
+  EXPECT_EQ(bytesOf(target), first);
+  DialogUser::save(button, target.wstring(), IDYES);
+  EXPECT_EQ(DialogUser::others, 1);
+  EXPECT_EQ(bytesOf(target), linesFileBytes(form.hexLines().lines()));
+  EXPECT_NE(bytesOf(target), first);
+
   SetCurrentDirectoryW(tempBuf);
   fs::remove_all(folder);
 }
