@@ -9,6 +9,7 @@
 int main(int argc, char** argv) {
   QApplication app(argc, argv);  // takes Qt's own options out of argv
   app.setQuitOnLastWindowClosed(false);
+  QGuiApplication::setDesktopFileName(TIMERCALC_APP_ID);
   app.setWindowIcon(QIcon(QPixmap::fromImage(tc::gui::toImage(tc::iconResource()))));
   return tc::gui::runQtProgram(argc, argv);
 }
