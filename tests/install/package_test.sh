@@ -144,7 +144,7 @@ check_contents() {
   local depends names
   depends=$(dpkg-deb -f "$deb" Depends)
   echo "Depends: $depends"
-  names=$(echo "$depends" | tr ',|' '\n\n' | sed 's/(.*)//; s/ //g' | grep -v '^$' | sort -u)
+  names=$(echo "$depends" | tr ',|' '\n' | sed 's/(.*)//; s/ //g' | grep -v '^$' | sort -u)
   for need in libc6 'libstdc\+\+6' 'libqt6core6(t64)?' 'libqt6gui6(t64)?' 'libqt6widgets6(t64)?' \
     fonts-liberation; do
     echo "$names" | grep -Eqx "$need" || fail "Depends lacks $need"
@@ -166,8 +166,8 @@ check_lintian() {
 # Under an X server: start the program as the menu would, with /ih, and press Enter on the box.
 info_box() {
   "$1" /ih &
-  local pid=$! box="" i
-  for i in $(seq 1 150); do
+  local pid=$! box=""
+  for _ in $(seq 1 150); do
     box=$(xdotool search --name '^Info$' 2>/dev/null | head -1) || true
     [ -n "$box" ] && break
     kill -0 "$pid" 2>/dev/null || break
@@ -178,7 +178,7 @@ info_box() {
     fail "no \"Info\" box appeared"
   }
   # A key can come before the box takes input; press until the program has ended.
-  for i in $(seq 1 30); do
+  for _ in $(seq 1 30); do
     kill -0 "$pid" 2>/dev/null || break
     xdotool windowfocus --sync "$box" key Return 2>/dev/null || true
     sleep 1
