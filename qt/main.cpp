@@ -1,15 +1,9 @@
-#include <QApplication>
-#include <QIcon>
-#include <QPixmap>
+#include <QGuiApplication>
 
 #include "qt/app.h"
-#include "qt/views.h"
-#include "resources/bitmap.h"
 
 int main(int argc, char** argv) {
-  QApplication app(argc, argv);  // takes Qt's own options out of argv
-  app.setQuitOnLastWindowClosed(false);
+  // Before the application exists, so a desktop can match the window to its menu entry and icon.
   QGuiApplication::setDesktopFileName(TIMERCALC_APP_ID);
-  app.setWindowIcon(QIcon(QPixmap::fromImage(tc::gui::toImage(tc::iconResource()))));
-  return tc::gui::runQtProgram(argc, argv);
+  return tc::gui::programMain(argc, argv);
 }
