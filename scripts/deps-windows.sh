@@ -8,7 +8,7 @@ packages=(
   g++-mingw-w64-x86-64-posix binutils-mingw-w64-x86-64
   libcli11-dev googletest
   wine wine64 xvfb xauth
-  groff-base
+  groff-base imagemagick
 )
 
 missing=()

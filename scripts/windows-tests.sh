@@ -38,8 +38,11 @@ timeout 60 wine reg add 'HKCU\Software\Wine\X11 Driver' /v Managed /d N /f >/dev
 timeout 60 wineserver -w
 wineserver -p  # kept running between the many short runs
 
+# The icon resource, read by an independent reader: ICON0 at 48 first, then the small sizes.
+[ "$(identify -format '%wx%h ' build-win/win32/icon.ico)" = "48x48 32x32 24x24 16x16 " ]
+
 # The programs as users get them: out of the zip.
-zip=$(ls build-win/timercalc-*-windows-x64.zip)
+zip=$(ls -t build-win/timercalc-*-windows-x64.zip | head -n 1)
 (cd "$work" && cmake -E tar xf "$root/$zip")
 unpacked=$(ls -d "$work"/timercalc-*-windows-x64)
 # Each .exe stands alone: it imports nothing but the system's own DLLs.

@@ -1,9 +1,10 @@
-// Writes the program's icon as an .ico file for the Windows resources: the one 48 x 48 picture,
-// 32-bit with alpha, as a bottom-up DIB with its AND mask. Runs on the build machine.
+// Writes the program's icon as an .ico file for the Windows resources: the 48 x 48 picture and
+// smaller ones, 32-bit with alpha. Runs on the build machine.
 #include <cstdint>
 #include <fstream>
 #include <iostream>
 #include <string>
+#include <vector>
 
 #include "resources/bitmap.h"
 
@@ -20,12 +21,8 @@ void put32(std::string& out, uint32_t v) {
 
 }  // namespace
 
-int main(int argc, char** argv) {
-  if (argc != 2) {
-    std::cerr << "usage: make_icon OUT.ico\n";
-    return 2;
-  }
-  const tc::Bitmap icon = tc::iconResource();
+// One picture of the icon as an .ico entry's image: a bottom-up 32-bit DIB with its AND mask.
+std::string entryImage(const tc::Bitmap& icon) {
   const int w = icon.width, h = icon.height;
   const uint32_t maskRow = uint32_t(((w + 31) / 32) * 4);
   std::string image;
@@ -48,23 +45,39 @@ int main(int argc, char** argv) {
       if ((icon.at(x, y) >> 24) == 0) row[size_t(x / 8)] |= char(0x80 >> (x % 8));
     image += row;
   }
+  return image;
+}
 
-  std::string file;
-  put16(file, 0);
-  put16(file, 1);  // an icon
-  put16(file, 1);  // one picture
-  file += char(w >= 256 ? 0 : w);
-  file += char(h >= 256 ? 0 : h);
-  file += char(0);
-  file += char(0);
-  put16(file, 1);
-  put16(file, 32);
-  put32(file, uint32_t(image.size()));
-  put32(file, 6 + 16);
-  file += image;
+int main(int argc, char** argv) {
+  if (argc != 2) {
+    std::cerr << "usage: make_icon OUT.ico\n";
+    return 2;
+  }
+  // ICON0 itself at 48, and the same drawing at the sizes of title bars and lists.
+  std::vector<tc::Bitmap> pictures{tc::iconResource()};
+  for (int size : {32, 24, 16}) pictures.push_back(tc::iconAtSize(size));
+
+  std::string header, images;
+  put16(header, 0);
+  put16(header, 1);  // an icon
+  put16(header, uint16_t(pictures.size()));
+  uint32_t offset = uint32_t(6 + 16 * pictures.size());
+  for (const tc::Bitmap& picture : pictures) {
+    const std::string image = entryImage(picture);
+    header += char(picture.width >= 256 ? 0 : picture.width);
+    header += char(picture.height >= 256 ? 0 : picture.height);
+    header += char(0);
+    header += char(0);
+    put16(header, 1);
+    put16(header, 32);
+    put32(header, uint32_t(image.size()));
+    put32(header, offset);
+    offset += uint32_t(image.size());
+    images += image;
+  }
 
   std::ofstream out(argv[1], std::ios::binary);
-  out << file;
+  out << header << images;
   out.close();
   if (!out) {
     std::cerr << "make_icon: cannot write " << argv[1] << "\n";
