@@ -56,7 +56,9 @@ done
 
 echo "== timercalc-cli.exe: the command-line tables"
 # The tests of the Linux writer itself (file modes, links, a file-size limit) stay out.
-TIMERCALC_CLI_COMMAND="wine $unpacked/timercalc-cli.exe" timeout 1200 \
+export TIMERCALC_WINE_LOG="$root/build-win/wine-retries.log"
+rm -f "$TIMERCALC_WINE_LOG"
+TIMERCALC_CLI_COMMAND="$root/scripts/wine-run.sh $unpacked/timercalc-cli.exe" timeout 1200 \
   build/bin/cli_tests --gtest_brief=1 \
   --gtest_filter='-*KeepsItsMode:*RawBytesAreWritten*:*ReadBackCheck*:*FileSizeLimit*'
 
@@ -79,5 +81,9 @@ if [ -x build-win/bin/win32_tests.exe ]; then
     convert build-win/screenshots/main-window.bmp build-win/screenshots/main-window.png
     rm build-win/screenshots/main-window.bmp
   fi
+fi
+if [ -s "$TIMERCALC_WINE_LOG" ]; then
+  echo "Runs that wine failed to start and that were repeated:"
+  cat "$TIMERCALC_WINE_LOG"
 fi
 echo "Windows tests passed."

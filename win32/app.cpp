@@ -29,6 +29,8 @@ void Win32Loop::run() {
   while (views_ && !closed_) {
     const BOOL got = GetMessageW(&msg, nullptr, 0, 0);
     if (got == 0 || got == -1) break;  // WM_QUIT, or no queue left
+    // Tab and the arrow keys move between the entries as in any dialog.
+    if (IsDialogMessageW(views_->root(), &msg)) continue;
     TranslateMessage(&msg);
     DispatchMessageW(&msg);
   }

@@ -420,10 +420,10 @@ struct Views::Impl {
     switch (c.kind()) {
       case Control::Kind::Window: {
         registerWindowClass();
-        HWND hwnd =
-            CreateWindowExW(0, kWindowClass, wide(static_cast<THIMainForm&>(c).title()).c_str(),
-                            WS_OVERLAPPEDWINDOW | WS_CLIPCHILDREN, r.left, r.top, r.width, r.height,
-                            nullptr, nullptr, instance(), nullptr);
+        HWND hwnd = CreateWindowExW(WS_EX_CONTROLPARENT, kWindowClass,
+                                    wide(static_cast<THIMainForm&>(c).title()).c_str(),
+                                    WS_OVERLAPPEDWINDOW | WS_CLIPCHILDREN, r.left, r.top, r.width,
+                                    r.height, nullptr, nullptr, instance(), nullptr);
         auto view = std::make_unique<WindowView>(static_cast<THIMainForm&>(c), hwnd);
         window = view.get();
         return finish(c, std::move(view), font);
@@ -431,6 +431,7 @@ struct Views::Impl {
       case Control::Kind::GroupBox:
         cls = WC_BUTTONW;
         style |= BS_GROUPBOX;
+        exStyle |= WS_EX_CONTROLPARENT;  // Tab goes on into the panel's entries
         text = wide(static_cast<THIGroupBox&>(c).caption());
         break;
       case Control::Kind::Label:
