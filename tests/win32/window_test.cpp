@@ -172,6 +172,17 @@ TEST_F(WindowTest, PulseBoxSwapsTheEnabledEntriesAndThePicture) {
   EXPECT_FALSE(IsWindowEnabled(pulse));
 }
 
+// The loop hands keys to IsDialogMessageW first: Tab goes into the panels, entry by entry.
+TEST_F(WindowTest, TabMovesThroughThePanelsEntries) {
+  IntervalPanel& p = form.interval(1);
+  SetActiveWindow(views->root());
+  SetFocus(hwnd(p.onHours()));
+  ASSERT_EQ(GetFocus(), hwnd(p.onHours()));
+  MSG tab{GetFocus(), WM_KEYDOWN, VK_TAB, 0, 0, {}};
+  ASSERT_TRUE(IsDialogMessageW(views->root(), &tab));
+  EXPECT_EQ(GetFocus(), hwnd(p.onMinutes()));
+}
+
 TEST_F(WindowTest, FontsSizeAndTexts) {
   const int dpi = screen.screen().dpiY;
   const struct {
