@@ -2,6 +2,7 @@
 
 #include <QEventLoop>
 
+#include "qt/open_dialog.h"
 #include "qt/ports.h"
 #include "qt/save_dialog.h"
 #include "qt/views.h"
@@ -37,8 +38,9 @@ int runQtProgram(int argc, const char* const* argv) {
   QtScreenPort screen;
   QtLoop loop;
   QtSaveDialogPort saveDialog([&loop] { return loop.window(); });
-  return runProgram(firstArgument(argc, argv), Platform{&timers, &messages, &screen, &saveDialog},
-                    loop);
+  QtOpenDialogPort openDialog([&loop] { return loop.window(); });
+  return runProgram(firstArgument(argc, argv),
+                    Platform{&timers, &messages, &screen, &saveDialog, &openDialog}, loop);
 }
 
 }  // namespace tc::gui
