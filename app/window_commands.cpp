@@ -57,7 +57,7 @@ void WindowCommands::openFile(const std::string& path) {
   busy_ = true;
   const std::string failed = "Настройки из файла " + quoted(path) + " не открыты:\n";
   const std::string kept = "\n\nЗначения в окне остались прежними.";
-  WriteFailure failure;
+  FileFailure failure;
   std::optional<std::string> bytes = readInputFile(path, failure);
   if (!bytes) {
     tell(failed + failure.message + kept, kOpenSettingsCaption);
@@ -74,7 +74,7 @@ void WindowCommands::writeIntoFirmware(const std::string& path) {
   busy_ = true;
   const std::string failed = "Файл прошивки " + quoted(path) + " не изменён:\n";
   const std::vector<std::string> lines = form_.hexLines().lines();
-  WriteFailure failure;
+  FileFailure failure;
   std::optional<std::string> original;
   if (lines.size() != kBlockLines) {
     // Only in the first moments after start, before the first computation.

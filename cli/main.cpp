@@ -30,13 +30,16 @@ int fail(const std::string& message) {
   return kFailed;
 }
 
-// The whole file as it stands; English reasons, since the command line speaks to scripts.
+// The whole input file, or standard input for "-"; English reasons, since the command line speaks
+// to scripts.
 Result<std::string> readFile(const std::string& path) {
-  int err = 0;
-  std::optional<std::string> bytes = tc::readFileBytes(path, err);
-  if (!bytes) return Error{"cannot read " + path + ": " + std::strerror(err)};
+  tc::FileFailure failure;
+  std::optional<std::string> bytes = tc::readInputFile(path, failure);
+  if (!bytes) return Error{failure.english};
   return std::move(*bytes);
 }
+
+std::string shownName(const std::string& path) { return path == "-" ? "standard input" : path; }
 
 // The settings options as given, before their values are checked.
 struct SettingsArgs {
@@ -180,7 +183,7 @@ int decode(const std::string& path, bool options) {
   auto bytes = readFile(path);
   if (!bytes) return fail(bytes.error().text());
   auto settings = tc::firmware::decodeFile(*bytes);
-  if (!settings) return fail(path + ": " + settings.error().text());
+  if (!settings) return fail(shownName(path) + ": " + settings.error().text());
   if (options)
     std::cout << tc::firmware::optionsLine(*settings) << "\n";
   else
@@ -191,6 +194,8 @@ int decode(const std::string& path, bool options) {
 // The patched file is read back and verified before it takes the original's place; one that
 // fails leaves every file as it was.
 int patch(const std::string& firmwarePath, const std::string& output, const Entries& e) {
+  if (firmwarePath == "-" && output.empty())
+    return fail("patch -: standard input cannot be patched in place; give -o OUT");
   auto original = readFile(firmwarePath);
   if (!original) return fail(original.error().text());
 
@@ -201,8 +206,8 @@ int patch(const std::string& firmwarePath, const std::string& output, const Entr
 
   const std::string target = output.empty() ? firmwarePath : output;
   bool inPlace = false;
-  if (auto failure =
-          tc::writeRecordsIntoFirmware(*original, firmwarePath, target, *records, &inPlace))
+  if (auto failure = tc::writeRecordsIntoFirmware(*original, shownName(firmwarePath), target,
+                                                  *records, &inPlace))
     return fail(failure->english);
   std::cout << target << ": EEPROM records "
             << (inPlace ? "replaced line for line" : "cut out and appended") << "\n";
@@ -223,7 +228,9 @@ const char* kDescription =
     "  patch FIRMWARE    puts the records for the settings options into a firmware HEX file,\n"
     "                    every other line and byte kept; the result is read back and checked\n"
     "\n"
-    "Values out of range, malformed or given twice are errors, never clamped.\n"
+    "Input files are regular files of at most 64 MiB, or - for standard input.\n"
+    "A read-only target is not written. Values out of range, malformed or given twice are\n"
+    "errors, never clamped.\n"
     "Exit status: 0 on success, 2 on any error (message on standard error, no file changed).";
 
 const char* kFooter =
@@ -251,7 +258,9 @@ int run(int argc, char** argv) {
   bool asOptions = false;
   CLI::App* decodeCmd = app.add_subcommand(
       "decode", "Print the settings in a saved file or a firmware HEX file (the EEPROM records)");
-  decodeCmd->add_option("FILE", decodePath, "A saved file or a whole firmware HEX file")
+  decodeCmd
+      ->add_option("FILE", decodePath,
+                   "A saved file or a whole firmware HEX file; - for standard input")
       ->required();
   decodeCmd->add_flag("--options", asOptions,
                       "Print the one line of options that reproduces the settings");
@@ -263,9 +272,12 @@ int run(int argc, char** argv) {
       "Put the EEPROM records for the settings options into FIRMWARE (in place, or with -o "
       "into OUT), every other line kept byte for byte");
   patchCmd->add_option("FIRMWARE", firmwarePath, "The firmware Intel HEX file")->required();
-  patchCmd
-      ->add_option("-o,--output", patchOutput, "Write the patched file to OUT, FIRMWARE untouched")
-      ->type_name("OUT");
+  auto* patchOutOpt =
+      patchCmd
+          ->add_option("-o,--output", patchOutput,
+                       "Write the patched file to OUT, FIRMWARE untouched (needed when FIRMWARE "
+                       "is - for standard input)")
+          ->type_name("OUT");
   addSettingsOptions(*patchCmd, patchArgs);
 
   try {
@@ -283,6 +295,9 @@ int run(int argc, char** argv) {
     return fail("settings, -o and --code go after the command: " + std::string(kName) +
                 (decodeCmd->parsed() ? " decode FILE" : " patch FIRMWARE [options]"));
 
+  for (auto [option, value] : {std::pair{outOpt, &output}, std::pair{patchOutOpt, &patchOutput}})
+    if (option->count() > 0 && value->empty()) return fail("-o/--output: the file name is empty");
+
   if (decodeCmd->parsed()) return decode(decodePath, asOptions);
 
   auto entries = checkSettings(generating ? genArgs : patchArgs);
@@ -294,6 +309,7 @@ int run(int argc, char** argv) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  tc::ignoreFileSizeSignal();
   try {
     return run(argc, argv);
   } catch (const std::exception& e) {

@@ -27,4 +27,7 @@ class QtLoop final : public LoopPort {
 // The whole program, with a QApplication already made; gives the exit code.
 int runQtProgram(int argc, const char* const* argv);
 
+// main(): makes the QApplication and runs the program.
+int programMain(int argc, char** argv);
+
 }  // namespace tc::gui

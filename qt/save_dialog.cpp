@@ -4,12 +4,41 @@
 #include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QMessageBox>
 
 namespace tc::gui {
 
 QtSaveDialogPort::QtSaveDialogPort(std::function<QWidget*()> owner) : owner_(std::move(owner)) {}
 
 QtSaveDialogPort::~QtSaveDialogPort() { delete dialog_.data(); }
+
+namespace {
+
+// A save dialog that refuses, and stays open, when the folder of the chosen path does not exist.
+// A name of an existing folder is not a choice either: the dialog opens that folder, as file
+// dialogs do.
+class PathCheckingDialog final : public QFileDialog {
+ public:
+  using QFileDialog::QFileDialog;
+  bool folderMustExist = true;
+
+  void accept() override {
+    const QStringList files = selectedFiles();
+    if (folderMustExist && !files.isEmpty()) {
+      const QFileInfo chosen(files.constFirst());
+      if (!chosen.isDir() && !chosen.absoluteDir().exists()) {
+        QMessageBox::warning(this, windowTitle(),
+                             QStringLiteral("%1\nПапка не существует.\n"
+                                            "Проверьте путь и повторите попытку.")
+                                 .arg(QDir::toNativeSeparators(chosen.absolutePath())));
+        return;
+      }
+    }
+    QFileDialog::accept();
+  }
+};
+
+}  // namespace
 
 QStringList nameFilters(const std::string& filter) {
   const QStringList parts = QString::fromStdString(filter).split('|');
@@ -22,12 +51,15 @@ QStringList nameFilters(const std::string& filter) {
 std::optional<std::string> QtSaveDialogPort::askSavePath(const SaveDialogRequest& request) {
   if (!dialog_) {
     QWidget* parent = owner_ ? owner_() : QApplication::activeWindow();
-    dialog_ = new QFileDialog(parent);
+    dialog_ = new PathCheckingDialog(parent);
+    // Qt's own dialog everywhere, so that the path checks above hold on every desktop.
+    dialog_->setOption(QFileDialog::DontUseNativeDialog);
     dialog_->setAcceptMode(QFileDialog::AcceptSave);
     dialog_->setFileMode(QFileDialog::AnyFile);
     dialog_->setWindowModality(Qt::WindowModal);
     dialog_->setNameFilters(nameFilters(request.filter));
   }
+  static_cast<PathCheckingDialog*>(dialog_.data())->folderMustExist = request.folderMustExist;
   dialog_->setWindowTitle(QString::fromStdString(request.title));
   dialog_->setOption(QFileDialog::DontConfirmOverwrite, !request.confirmOverwrite);
   dialog_->setDefaultSuffix(QString::fromStdString(request.defaultExtension));
@@ -39,7 +71,6 @@ std::optional<std::string> QtSaveDialogPort::askSavePath(const SaveDialogRequest
 
   if (dialog_->exec() != QDialog::Accepted || dialog_->selectedFiles().isEmpty()) return {};
   const QFileInfo chosen(dialog_->selectedFiles().constFirst());
-  if (request.folderMustExist && !chosen.absoluteDir().exists()) return {};
   QDir::setCurrent(chosen.absolutePath());  // the next dialog opens where this one ended
   return chosen.absoluteFilePath().toStdString();
 }

@@ -6,9 +6,35 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <csignal>
+#include <cstdint>
 #include <cstring>
 
 namespace tc {
+
+namespace {
+
+// Reads `fd` to its end; false, with the error number in `err`, when a read fails, and with
+// `tooLong` set once more than `limit` bytes arrive.
+bool readAll(int fd, std::string& bytes, int& err, std::size_t limit, bool& tooLong) {
+  char buf[65536];
+  while (true) {
+    ssize_t n = read(fd, buf, sizeof buf);
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) {
+      err = errno;
+      return false;
+    }
+    if (n == 0) return true;
+    if (bytes.size() + size_t(n) > limit) {
+      tooLong = true;
+      return false;
+    }
+    bytes.append(buf, size_t(n));
+  }
+}
+
+}  // namespace
 
 std::optional<std::string> readFileBytes(const std::string& path, int& err) {
   int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
@@ -17,31 +43,96 @@ std::optional<std::string> readFileBytes(const std::string& path, int& err) {
     return std::nullopt;
   }
   std::string bytes;
-  char buf[65536];
-  while (true) {
-    ssize_t n = read(fd, buf, sizeof buf);
-    if (n < 0 && errno == EINTR) continue;
-    if (n < 0) {
-      err = errno;
-      close(fd);
-      return std::nullopt;
-    }
-    if (n == 0) break;
-    bytes.append(buf, size_t(n));
-  }
+  bool tooLong = false;
+  bool ok = readAll(fd, bytes, err, bytes.max_size(), tooLong);
   close(fd);
+  if (!ok) return std::nullopt;
+  return bytes;
+}
+
+std::string russianReason(int err) {
+  switch (err) {
+    case ENOSPC:
+      return "на диске нет места";
+    case EDQUOT:
+      return "превышена дисковая квота";
+    case EROFS:
+      return "диск доступен только для чтения";
+    case EACCES:
+    case EPERM:
+      return "нет доступа";
+    case ENOENT:
+      return "такого файла или папки нет";
+    case ENOTDIR:
+      return "часть пути не является папкой";
+    case EFBIG:
+      return "файл слишком велик";
+    case EISDIR:
+      return "это папка, а не файл";
+    case ENAMETOOLONG:
+      return "слишком длинное имя файла";
+    case EIO:
+      return "ошибка ввода-вывода";
+    default:
+      return std::strerror(err);
+  }
+}
+
+void ignoreFileSizeSignal() { signal(SIGXFSZ, SIG_IGN); }
+
+std::optional<std::string> readInputFile(const std::string& path, FileFailure& failure) {
+  const std::string shown = path == "-" ? std::string("standard input") : path;
+  const std::string limitText = std::to_string(kMaxInputBytes >> 20);
+  auto fail = [&](const std::string& russian, const std::string& english) {
+    failure = FileFailure{russian, english};
+    return std::nullopt;
+  };
+  auto failErr = [&](int err) {
+    return fail("не удалось прочитать «" + path + "»: " + russianReason(err),
+                "cannot read " + shown + ": " + std::strerror(err));
+  };
+  auto tooLong = [&] {
+    return fail("«" + path + "» больше " + limitText + " МиБ",
+                shown + " is larger than " + limitText + " MiB");
+  };
+
+  std::string bytes;
+  int err = 0;
+  bool overLimit = false;
+  if (path == "-") {
+    if (!readAll(STDIN_FILENO, bytes, err, kMaxInputBytes, overLimit))
+      return overLimit ? tooLong() : failErr(err);
+    return bytes;
+  }
+
+  // Non-blocking, so that opening a FIFO with no writer returns at once and is refused below.
+  int fd = open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+  if (fd < 0) return failErr(errno);
+  struct Closer {
+    int fd;
+    ~Closer() { close(fd); }
+  } closer{fd};
+  struct stat st {};
+  if (fstat(fd, &st) != 0) return failErr(errno);
+  if (S_ISDIR(st.st_mode)) return failErr(EISDIR);
+  if (!S_ISREG(st.st_mode))
+    return fail("«" + path + "» — это не обычный файл", shown + " is not a regular file");
+  if (std::uintmax_t(st.st_size) > kMaxInputBytes) return tooLong();
+  fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) & ~O_NONBLOCK);
+  bytes.reserve(size_t(st.st_size));
+  // A file that grows while it is read stops at the same limit.
+  if (!readAll(fd, bytes, err, kMaxInputBytes, overLimit))
+    return overLimit ? tooLong() : failErr(err);
   return bytes;
 }
 
 namespace {
 
-std::string systemReason(int err) { return std::strerror(err); }
-
 std::string quoted(const std::string& path) { return "«" + path + "»"; }
 
 // strerror gives English text as long as nobody has set a locale, as the command line does not.
 WriteFailure failure(const std::string& russian, const std::string& english, int err) {
-  return WriteFailure{russian + ": " + systemReason(err), english + ": " + systemReason(err)};
+  return WriteFailure{russian + ": " + russianReason(err), english + ": " + std::strerror(err)};
 }
 
 std::string folderOf(const std::string& path) {
@@ -92,6 +183,14 @@ std::optional<WriteFailure> resolve(const std::string& path, Target& target) {
     return WriteFailure{quoted(p) + " — это папка, а не файл", p + " is a folder, not a file"};
   if (target.exists && !S_ISREG(target.st.st_mode))
     return WriteFailure{quoted(p) + " — это не обычный файл", p + " is not a regular file"};
+  // Root may write anything, so a file with no write bit at all counts as read-only too.
+  if (target.exists) {
+    const bool writable = access(p.c_str(), W_OK) == 0;
+    if (!writable && errno == EROFS)
+      return failure("не удалось записать " + quoted(p), "cannot write " + p, EROFS);
+    if (!writable || (target.st.st_mode & 0222) == 0)
+      return WriteFailure{"файл " + quoted(p) + " доступен только для чтения", p + " is read-only"};
+  }
   if (nameOf(p).empty()) return WriteFailure{"не указано имя файла", "no file name given"};
   return std::nullopt;
 }
@@ -143,10 +242,17 @@ std::optional<WriteFailure> replaceFile(const std::string& path, std::string_vie
     return failure("не удалось создать файл в папке " + quoted(folder),
                    "cannot create a file in the folder " + folder, errno);
 
-  // mkostemp makes the file private; give it the old file's bits, or those of a new file.
+  // mkostemp makes the file private; give it the old file's owner, group and bits, or the bits of
+  // a new file. A file that would change hands is not replaced.
+  std::optional<WriteFailure> error;
   if (target.exists) {
-    // Handing a file over needs root (or the owner's own group): without that, ours is kept.
-    [[maybe_unused]] int handedOver = fchown(fd, target.st.st_uid, target.st.st_gid);
+    if (fchown(fd, target.st.st_uid, target.st.st_gid) != 0) {
+      struct stat made {};
+      if (fstat(fd, &made) != 0 || made.st_uid != target.st.st_uid ||
+          made.st_gid != target.st.st_gid)
+        error = failure("нельзя сохранить владельца и группу файла " + quoted(target.path),
+                        "cannot keep the owner and group of " + target.path, EPERM);
+    }
     (void)fchmod(fd, target.st.st_mode & 07777);
   } else {
     mode_t mask = umask(0);
@@ -154,7 +260,7 @@ std::optional<WriteFailure> replaceFile(const std::string& path, std::string_vie
     (void)fchmod(fd, 0666 & ~mask);
   }
 
-  std::optional<WriteFailure> error = writeAll(fd, bytes);
+  if (!error) error = writeAll(fd, bytes);
   if (close(fd) != 0 && !error) error = failure("ошибка записи", "write error", errno);
   if (!error && check) error = readBack(temp, bytes, check);
   if (!error && rename(temp.c_str(), target.path.c_str()) != 0)

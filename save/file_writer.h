@@ -2,6 +2,7 @@
 // replaces the target in one step, so a failed save never leaves a damaged file behind.
 #pragma once
 
+#include <cstddef>
 #include <functional>
 #include <optional>
 #include <string>
@@ -16,24 +17,43 @@ std::optional<std::string> toWindows1251(std::string_view utf8);
 
 // Writes every line followed by CR LF, the last one included, in Windows-1251 without a byte-order
 // mark, and replaces `path` with it. A symbolic link is written through: the file it leads to is
-// replaced and the link stays. An existing file keeps its permission bits (and, where allowed,
-// its owner). Returns nothing on success; otherwise the reason in Russian, with the system's own
-// reason where there is one, and the old file is exactly as it was.
+// replaced and the link stays. An existing file keeps its permission bits, owner and group; a
+// read-only one (no write permission for this process, or no write bit at all) is not written.
+// Returns nothing on success; otherwise the reason in Russian, with the system's own reason where
+// there is one, and the old file is exactly as it was.
 std::optional<std::string> writeLinesFile(const std::string& path,
                                           const std::vector<std::string>& lines);
 
 // The bytes writeLinesFile writes for `lines`; nothing when a line has no Windows-1251 form.
 std::optional<std::string> linesFileBytes(const std::vector<std::string>& lines);
 
-// Why a write failed, with the system's reason where there is one: for the window in Russian, and
-// in English for the command line.
-struct WriteFailure {
+// Why a file could not be read or written, with the system's reason where there is one: for the
+// window in Russian, and in English for the command line.
+struct FileFailure {
   std::string message;
   std::string english;
 };
+using WriteFailure = FileFailure;
 
 // The whole file's bytes; nothing, with the system's error number in `err`, when it cannot be read.
 std::optional<std::string> readFileBytes(const std::string& path, int& err);
+
+// Inputs larger than this are refused: a firmware file for the timer's chip is a few kilobytes,
+// and this leaves room for any Intel HEX file a person would patch.
+inline constexpr std::size_t kMaxInputBytes = std::size_t(64) << 20;
+
+// The whole of a file given as input: a regular file, or standard input for "-". Anything else (a
+// folder, a FIFO, a device) and anything longer than kMaxInputBytes is refused, so reading an
+// input never blocks on a missing writer nor runs out of memory.
+std::optional<std::string> readInputFile(const std::string& path, FileFailure& failure);
+
+// The system's reason for `err` in Russian for the usual causes of a failed save, its own text
+// otherwise.
+std::string russianReason(int err);
+
+// A file-size limit then makes a write fail with EFBIG, which takes the ordinary failure path,
+// instead of killing the process in the middle of a save. Called once at start.
+void ignoreFileSizeSignal();
 
 // Looks at the new file's bytes as read back from the disk; the English reason when they must
 // not replace the target.

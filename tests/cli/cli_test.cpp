@@ -98,24 +98,27 @@ class CliTest : public ::testing::Test {
 
   std::string path(const std::string& name) const { return (dir / name).string(); }
 
-  // Runs the binary in the test's folder with its output caught in files there.
-  Outcome run(const std::vector<std::string>& args) const {
+  // Runs the binary in the test's folder with its output caught in files there; standard input
+  // comes from `input`, and a `wrapper` command (prlimit, say) may run it.
+  Outcome run(const std::vector<std::string>& args, const std::string& input = "/dev/null",
+              const std::vector<std::string>& wrapper = {}) const {
     const fs::path out = dir / ".stdout", err = dir / ".stderr";
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
+    posix_spawn_file_actions_addopen(&actions, 0, input.c_str(), O_RDONLY, 0);
     posix_spawn_file_actions_addopen(&actions, 1, out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
     posix_spawn_file_actions_addopen(&actions, 2, err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-    std::vector<std::string> all{TIMERCALC_CLI};
+    std::vector<std::string> all = wrapper;
+    all.push_back(TIMERCALC_CLI);
     all.insert(all.end(), args.begin(), args.end());
     std::vector<char*> argv;
     for (std::string& a : all) argv.push_back(a.data());
     argv.push_back(nullptr);
     Outcome r;
     pid_t pid = 0;
-    const int rc = posix_spawn(&pid, TIMERCALC_CLI, &actions, nullptr, argv.data(), environ);
+    const int rc = posix_spawn(&pid, all[0].c_str(), &actions, nullptr, argv.data(), environ);
     posix_spawn_file_actions_destroy(&actions);
-    EXPECT_EQ(rc, 0) << "cannot start " << TIMERCALC_CLI;
+    EXPECT_EQ(rc, 0) << "cannot start " << all[0];
     if (rc != 0) return r;
     int status = 0;
     waitpid(pid, &status, 0);
@@ -619,6 +622,95 @@ TEST_F(CliTest, AWriteThatFailsItsReadBackCheckChangesNothing) {
             std::nullopt);
   EXPECT_EQ(seen, "patched");
   EXPECT_EQ(readBytes(path("fw.hex")), "patched");
+}
+
+// ---- Read-only targets, file-size limits and inputs that are not plain files ----
+
+TEST_F(CliTest, AReadOnlyTargetIsRefusedBeforeAnythingIsWritten) {
+  writeBytes(path("out.txt"), "old\n");
+  writeBytes(path("fw.hex"), readBytes(sample("ours_crlf.hex")));
+  chmod(path("out.txt").c_str(), 0444);
+  chmod(path("fw.hex").c_str(), 0444);
+  const Snapshot out = Snapshot::of(path("out.txt")), fw = Snapshot::of(path("fw.hex"));
+  const struct {
+    std::vector<std::string> args;
+    std::string message;
+  } cases[] = {
+      {{"-c", "5", "-o", path("out.txt")}, path("out.txt") + " is read-only"},
+      {{"patch", path("fw.hex"), "-c", "5"}, path("fw.hex") + " is read-only; nothing written"},
+      {{"patch", path("fw.hex"), "-c", "5", "-o", path("out.txt")}, "out.txt is read-only"},
+  };
+  for (const auto& c : cases) {
+    const Outcome r = run(c.args);
+    EXPECT_EQ(r.code, 2) << c.message;
+    EXPECT_NE(r.err.find(c.message), std::string::npos) << r.err;
+  }
+  EXPECT_TRUE(Snapshot::of(path("out.txt")) == out);
+  EXPECT_TRUE(Snapshot::of(path("fw.hex")) == fw);
+  EXPECT_EQ(files(), (std::vector<std::string>{"fw.hex", "out.txt"}));
+}
+
+TEST_F(CliTest, AFileSizeLimitIsAnOrdinaryWriteError) {
+  writeBytes(path("out.txt"), "old\n");
+  writeBytes(path("fw.hex"), readBytes(sample("ours_crlf.hex")));
+  const Snapshot out = Snapshot::of(path("out.txt")), fw = Snapshot::of(path("fw.hex"));
+  // Room for the messages, not for the files.
+  const std::vector<std::string> limit{"/usr/bin/prlimit", "--fsize=200"};
+  for (const std::vector<std::string>& args :
+       {std::vector<std::string>{"-c", "5", "-o", path("out.txt")},
+        std::vector<std::string>{"patch", path("fw.hex"), "-c", "5"}}) {
+    const Outcome r = run(args, "/dev/null", limit);
+    EXPECT_EQ(r.code, 2) << args[0];
+    EXPECT_NE(r.err.find("write error: File too large"), std::string::npos) << r.err;
+  }
+  EXPECT_TRUE(Snapshot::of(path("out.txt")) == out);
+  EXPECT_TRUE(Snapshot::of(path("fw.hex")) == fw);
+  EXPECT_EQ(files(), (std::vector<std::string>{"fw.hex", "out.txt"}));
+}
+
+TEST_F(CliTest, InputsAreBoundedAndOnlyPlainFilesOrStandardInput) {
+  ASSERT_EQ(mkfifo(path("fifo").c_str(), 0600), 0);  // no writer: reading it would block
+  {
+    std::ofstream big(path("big.hex"));  // sparse: large, yet nothing to write
+  }
+  fs::resize_file(path("big.hex"), kMaxInputBytes + 1);
+  writeBytes(path("fw.hex"), readBytes(sample("ours_crlf.hex")));
+  const Snapshot fw = Snapshot::of(path("fw.hex"));
+  const struct {
+    std::vector<std::string> args;
+    std::string message;
+  } cases[] = {
+      {{"decode", "/dev/zero"}, "/dev/zero is not a regular file"},
+      {{"decode", path("fifo")}, path("fifo") + " is not a regular file"},
+      {{"patch", path("fifo"), "-o", path("out.hex")}, "fifo is not a regular file"},
+      {{"decode", path("big.hex")}, path("big.hex") + " is larger than 64 MiB"},
+      {{"patch", path("big.hex"), "-o", path("out.hex")}, "is larger than 64 MiB"},
+      {{"patch", "-"}, "standard input cannot be patched in place; give -o OUT"},
+      {{"-o", ""}, "-o/--output: the file name is empty"},
+      {{"patch", path("fw.hex"), "-o", ""}, "-o/--output: the file name is empty"},
+  };
+  for (const auto& c : cases) {
+    const Outcome r = run(c.args);
+    EXPECT_EQ(r.code, 2) << c.message;
+    EXPECT_NE(r.err.find(c.message), std::string::npos) << r.err;
+    EXPECT_EQ(r.out, "") << c.message;
+  }
+  EXPECT_TRUE(Snapshot::of(path("fw.hex")) == fw);
+  EXPECT_EQ(files(), (std::vector<std::string>{"big.hex", "fifo", "fw.hex"}));
+
+  // Standard input, for decode and for patch into another file.
+  Outcome r = run({"decode", "-"}, sample("saved_1251.txt").string());
+  EXPECT_EQ(r.code, 0) << r.err;
+  EXPECT_EQ(r.out, run({"decode", sample("saved_1251.txt").string()}).out);
+  r = run({"decode", "-"}, "/dev/null");
+  EXPECT_EQ(r.code, 2);
+  EXPECT_NE(r.err.find("standard input: "), std::string::npos) << r.err;
+  r = run({"patch", "-", "-c", "5", "-o", path("out.hex")}, path("fw.hex"));
+  EXPECT_EQ(r.code, 0) << r.err;
+  EXPECT_EQ(readBytes(path("out.hex")),
+            (run({"patch", path("fw.hex"), "-c", "5", "-o", path("same.hex")}),
+             readBytes(path("same.hex"))));
+  EXPECT_TRUE(Snapshot::of(path("fw.hex")) == fw);
 }
 
 }  // namespace

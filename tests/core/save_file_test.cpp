@@ -3,6 +3,7 @@
 #include <sys/mount.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -247,11 +248,22 @@ TEST_F(SaveFailureTest, ADirectoryOrADeviceIsNeverReplaced) {
   EXPECT_TRUE(fs::is_character_file("/dev/full"));
 }
 
+TEST_F(SaveFailureTest, AReadOnlyFileIsNotWritten) {
+  // No write bit at all: read-only even for root, who passes every access check.
+  const fs::path target = dir.path / "Config_EEPROM_nolt.txt";
+  writeBytes(target, "old");
+  chmod(target.c_str(), 0444);
+  saveFails(target, "файл «" + target.string() + "» доступен только для чтения");
+  EXPECT_EQ(readBytes(target), "old");
+  EXPECT_EQ(fs::status(target).permissions(), fs::perms(0444));
+}
+
 TEST_F(SaveFailureTest, AMissingFolderIsReported) {
   const fs::path target = dir.path / "missing" / "Config_EEPROM_nolt.txt";
   lines.in(THIStrList::kSave).run(target.string());
   ASSERT_EQ(messages.shown.size(), 1u);
-  EXPECT_NE(messages.shown[0].first.find(std::strerror(ENOENT)), std::string::npos);
+  EXPECT_NE(messages.shown[0].first.find("такого файла или папки нет"), std::string::npos)
+      << messages.shown[0].first;
   EXPECT_EQ(entries(dir.path), std::set<std::string>{});
 }
 
@@ -271,7 +283,7 @@ TEST_F(SaveFailureTest, AWriteErrorLeavesTheOldFile) {
   tiny.rlim_cur = 16;
   auto oldHandler = signal(SIGXFSZ, SIG_IGN);
   ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &tiny), 0);
-  saveFails(dir.path / "old.txt", std::strerror(EFBIG));
+  saveFails(dir.path / "old.txt", "файл слишком велик");
   setrlimit(RLIMIT_FSIZE, &saved);
   signal(SIGXFSZ, oldHandler);
   EXPECT_EQ(readBytes(dir.path / "old.txt"), "old");
@@ -289,14 +301,49 @@ TEST_F(SaveFailureTest, AFullOrReadOnlyFileSystemLeavesTheOldFile) {
 
   const fs::path target = mnt / "Config_EEPROM_nolt.txt";
   writeBytes(target, "old");  // takes the one page there is
-  saveFails(target, std::strerror(ENOSPC));
+  saveFails(target, "на диске нет места");
   EXPECT_EQ(readBytes(target), "old");
 
   messages.shown.clear();
   ASSERT_EQ(mount("tmpfs", mnt.c_str(), "tmpfs", MS_REMOUNT | MS_RDONLY, "size=4k"), 0)
       << std::strerror(errno);
-  saveFails(target, std::strerror(EROFS));
+  saveFails(target, "диск доступен только для чтения");
   EXPECT_EQ(readBytes(target), "old");
+}
+
+// A replaced file keeps its owner and group; one that would change hands is not replaced.
+TEST(SaveOwnerTest, OwnerAndGroupAreKeptOrTheFileIsLeftAlone) {
+  if (geteuid() != 0) GTEST_SKIP() << "needs root to hand files to other users";
+  TempDir dir;
+  chmod(dir.path.c_str(), 0777);
+  const fs::path target = dir.path / "f.txt";
+  writeBytes(target, "old");
+  ASSERT_EQ(chown(target.c_str(), 1234, 5678), 0);
+  chmod(target.c_str(), 0666);
+  ASSERT_EQ(writeBytesFile(target.string(), "new"), std::nullopt);
+  struct stat st {};
+  ASSERT_EQ(stat(target.c_str(), &st), 0);
+  EXPECT_EQ(readBytes(target), "new");
+  EXPECT_EQ(st.st_uid, 1234u);
+  EXPECT_EQ(st.st_gid, 5678u);
+
+  // Another user may write the file but could not give a new one its owner.
+  pid_t pid = fork();
+  if (pid == 0) {
+    if (setgid(4321) != 0 || setuid(4321) != 0) _exit(3);
+    auto failure = writeBytesFile(target.string(), "other");
+    _exit(!failure ? 0
+          : failure->english == "cannot keep the owner and group of " + target.string() +
+                                    ": Operation not permitted"
+              ? 1
+              : 2);
+  }
+  int status = 0;
+  waitpid(pid, &status, 0);
+  ASSERT_TRUE(WIFEXITED(status));
+  EXPECT_EQ(WEXITSTATUS(status), 1);
+  EXPECT_EQ(readBytes(target), "new");
+  EXPECT_EQ(entries(dir.path), std::set<std::string>{"f.txt"});
 }
 
 }  // namespace

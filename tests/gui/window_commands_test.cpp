@@ -368,8 +368,8 @@ TEST_F(WindowCommandsTest, AFailedWriteLeavesTheFirmwareAsItWas) {
   }
 }
 
-// Relies on the shared writer refusing an existing read-only file.
-TEST_F(WindowCommandsTest, DISABLED_AReadOnlyFirmwareFileIsRefused) {
+// The shared writer refuses an existing read-only file, even for root.
+TEST_F(WindowCommandsTest, AReadOnlyFirmwareFileIsRefused) {
   const std::string fw = path("fw.hex"), original = readBytes(sample("ours_crlf.hex"));
   writeBytes(fw, original);
   ASSERT_EQ(chmod(fw.c_str(), 0444), 0);
