@@ -13,6 +13,9 @@ namespace {
 
 std::string quoted(const std::string& path) { return "«" + path + "»"; }
 
+// The shared reader takes "-" for standard input; here every path names a file.
+std::string fileOf(const std::string& path) { return path == "-" ? "./-" : path; }
+
 // The HEX block's lines: the instruction line, the six records, the end record.
 constexpr std::size_t kBlockLines = 8;
 
@@ -58,7 +61,7 @@ void WindowCommands::openFile(const std::string& path) {
   const std::string failed = "Настройки из файла " + quoted(path) + " не открыты:\n";
   const std::string kept = "\n\nЗначения в окне остались прежними.";
   FileFailure failure;
-  std::optional<std::string> bytes = readInputFile(path, failure);
+  std::optional<std::string> bytes = readInputFile(fileOf(path), failure);
   if (!bytes) {
     tell(failed + failure.message + kept, kOpenSettingsCaption);
   } else if (auto settings = firmware::decodeFile(*bytes); !settings) {
@@ -79,7 +82,7 @@ void WindowCommands::writeIntoFirmware(const std::string& path) {
   if (lines.size() != kBlockLines) {
     // Only in the first moments after start, before the first computation.
     tell(failed + "записи EEPROM ещё не рассчитаны", kWriteFirmwareCaption);
-  } else if (!(original = readInputFile(path, failure))) {
+  } else if (!(original = readInputFile(fileOf(path), failure))) {
     tell(failed + failure.message, kWriteFirmwareCaption);
   } else {
     const std::vector<std::string> records(lines.begin() + 1,

@@ -272,6 +272,13 @@ TEST_F(WindowCommandsTest, BadFilesChangeNothingAndTheMessageNamesTheLine) {
           << part << " in: " << messages.shown[0].text;
     EXPECT_NE(messages.shown[0].text.find("«" + file + "»"), std::string::npos);
   }
+  // "-" is a file's name here, never standard input, which would hang the window.
+  messages.shown.clear();
+  open("-");
+  EXPECT_TRUE(state() == before);
+  ASSERT_EQ(messages.shown.size(), 1u);
+  EXPECT_NE(messages.shown[0].text.find("«./-»"), std::string::npos) << messages.shown[0].text;
+
   // A cancelled dialog: no message, nothing changed.
   messages.shown.clear();
   form.window().userCommand(WindowCommand::OpenSettings);
