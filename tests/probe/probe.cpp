@@ -38,6 +38,9 @@ void saveThroughTheDialog(QWidget* window, const QString& path) {
 }
 
 class Watcher : public QObject {
+ public:
+  using QObject::QObject;
+
  protected:
   bool eventFilter(QObject* object, QEvent* event) override {
     auto* widget = qobject_cast<QWidget*>(object);
@@ -82,7 +85,7 @@ class Watcher : public QObject {
   }
 };
 
-void watch() { qApp->installEventFilter(new Watcher); }
+void watch() { qApp->installEventFilter(new Watcher(qApp)); }  // freed with the application
 
 }  // namespace
 
