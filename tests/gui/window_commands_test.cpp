@@ -274,7 +274,10 @@ TEST_F(WindowCommandsTest, BadFilesChangeNothingAndTheMessageNamesTheLine) {
   }
   // "-" is a file's name here, never standard input, which would hang the window.
   messages.shown.clear();
+  const QString cwd = QDir::currentPath();
+  QDir::setCurrent(tmp.path());  // where no file "-" is
   open("-");
+  QDir::setCurrent(cwd);
   EXPECT_TRUE(state() == before);
   ASSERT_EQ(messages.shown.size(), 1u);
   EXPECT_NE(messages.shown[0].text.find("«./-»"), std::string::npos) << messages.shown[0].text;
