@@ -19,6 +19,12 @@ struct Bitmap {
 // "ICON0": the program's icon, 48 x 48 with alpha.
 Bitmap iconResource();
 
+// The same drawing at size x size pixels (ICON0 itself at 48), for the installed icons.
+Bitmap iconAtSize(int size);
+
+// The same drawing as an SVG document of 48 x 48 units.
+std::string iconSvg();
+
 // "BITMAP0" to "BITMAP39"; nothing for any other name.
 std::optional<Bitmap> bitmapResource(const std::string& name);
 

@@ -7,6 +7,9 @@ packages=(
   libgtest-dev libgmock-dev libbenchmark-dev libcli11-dev
   qt6-base-dev libgl-dev fonts-liberation
   srecord
+  # packaging: the .deb and the checks of what it installs
+  dpkg-dev fakeroot lintian desktop-file-utils appstream man-db librsvg2-bin imagemagick
+  xvfb xauth xdotool
 )
 
 missing=()
