@@ -16,6 +16,10 @@
 #include "save/file_writer.h"
 #include "save/firmware_file.h"
 
+#ifdef _WIN32
+#include "cli/windows_console.h"
+#endif
+
 namespace {
 
 using tc::firmware::Error;
@@ -244,6 +248,9 @@ int run(int argc, char** argv) {
   CLI::App app(kDescription, kName);
   app.footer(kFooter);
   app.require_subcommand(0, 1);
+  // The same options everywhere: on Windows "/name" is a path, not an option (the subcommands
+  // take this over when they are made).
+  app.allow_windows_style_options(false);
 
   SettingsArgs genArgs;
   std::string output;
@@ -309,6 +316,9 @@ int run(int argc, char** argv) {
 }  // namespace
 
 int main(int argc, char** argv) {
+#ifdef _WIN32
+  tc::cli::WindowsConsole console(argc, argv);
+#endif
   tc::ignoreFileSizeSignal();
   try {
     return run(argc, argv);

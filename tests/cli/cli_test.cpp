@@ -7,6 +7,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <random>
@@ -55,6 +56,14 @@ std::vector<std::string> splitWords(const std::string& text) {
 
 fs::path sample(const std::string& name) {
   return fs::path(TIMERCALC_TEST_DATA) / "firmware" / name;
+}
+
+// The program under test: this build's, or the words of TIMERCALC_CLI_COMMAND (for example
+// "wine build-win/bin/timercalc-cli.exe"), the first one looked up on the PATH.
+std::vector<std::string> cliCommand() {
+  const char* command = std::getenv("TIMERCALC_CLI_COMMAND");
+  if (command && *command) return splitWords(command);
+  return {TIMERCALC_CLI};
 }
 
 struct Outcome {
@@ -109,14 +118,14 @@ class CliTest : public ::testing::Test {
     posix_spawn_file_actions_addopen(&actions, 1, out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
     posix_spawn_file_actions_addopen(&actions, 2, err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
     std::vector<std::string> all = wrapper;
-    all.push_back(TIMERCALC_CLI);
+    for (const std::string& word : cliCommand()) all.push_back(word);
     all.insert(all.end(), args.begin(), args.end());
     std::vector<char*> argv;
     for (std::string& a : all) argv.push_back(a.data());
     argv.push_back(nullptr);
     Outcome r;
     pid_t pid = 0;
-    const int rc = posix_spawn(&pid, all[0].c_str(), &actions, nullptr, argv.data(), environ);
+    const int rc = posix_spawnp(&pid, argv[0], &actions, nullptr, argv.data(), environ);
     posix_spawn_file_actions_destroy(&actions);
     EXPECT_EQ(rc, 0) << "cannot start " << all[0];
     if (rc != 0) return r;

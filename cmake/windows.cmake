@@ -1,0 +1,88 @@
+# The Windows programs, cross-built by scripts/windows.sh: timercalc-cli.exe, timercalc.exe and
+# the tests that run under wine.
+if(NOT MINGW)
+  message(FATAL_ERROR "The Windows build needs MinGW-w64: cmake/mingw-w64-x86_64.cmake")
+endif()
+add_compile_definitions(UNICODE _UNICODE WIN32_LEAN_AND_MEAN NOMINMAX _WIN32_WINNT=0x0601)
+
+# CLI11 is header-only; its Debian headers serve every target. Only its folder is put on the
+# path, not the host's /usr/include.
+find_path(TIMERCALC_CLI11_HEADERS CLI/CLI.hpp PATHS /usr/include NO_CMAKE_FIND_ROOT_PATH
+          NO_DEFAULT_PATH REQUIRED)
+set(TIMERCALC_CLI11_ONLY ${CMAKE_BINARY_DIR}/cli11)
+file(MAKE_DIRECTORY ${TIMERCALC_CLI11_ONLY})
+file(CREATE_LINK ${TIMERCALC_CLI11_HEADERS}/CLI ${TIMERCALC_CLI11_ONLY}/CLI SYMBOLIC)
+
+add_executable(timercalc-cli cli/main.cpp cli/windows_console.cpp)
+target_include_directories(timercalc-cli SYSTEM PRIVATE ${TIMERCALC_CLI11_ONLY})
+target_link_libraries(timercalc-cli PRIVATE timercalc_core shell32)
+
+# The icon resource, written from the icon's table by a tool built for this machine.
+set(TIMERCALC_HOST_CXX c++ CACHE STRING "The build machine's C++ compiler, for make_icon")
+add_custom_command(
+  OUTPUT ${CMAKE_BINARY_DIR}/win32/icon.ico
+  COMMAND ${CMAKE_COMMAND} -E make_directory ${CMAKE_BINARY_DIR}/win32
+  COMMAND ${TIMERCALC_HOST_CXX} -std=c++20 -O1 -I${CMAKE_SOURCE_DIR}
+          ${CMAKE_SOURCE_DIR}/win32/make_icon.cpp ${CMAKE_SOURCE_DIR}/resources/icon.cpp
+          -o ${CMAKE_BINARY_DIR}/win32/make_icon
+  COMMAND ${CMAKE_BINARY_DIR}/win32/make_icon ${CMAKE_BINARY_DIR}/win32/icon.ico
+  DEPENDS win32/make_icon.cpp resources/icon.cpp resources/bitmap.h
+  COMMENT "Writing the icon resource"
+  VERBATIM)
+enable_language(RC)
+set_source_files_properties(win32/timercalc.rc PROPERTIES
+  OBJECT_DEPENDS "${CMAKE_BINARY_DIR}/win32/icon.ico;${CMAKE_SOURCE_DIR}/win32/timercalc.manifest")
+
+# The native window over the same control models.
+add_library(timercalc_win32 STATIC win32/views.cpp win32/ports.cpp win32/app.cpp)
+target_link_libraries(timercalc_win32 PUBLIC timercalc_core comctl32 comdlg32 gdi32 user32)
+add_executable(timercalc WIN32 win32/main.cpp win32/timercalc.rc)
+target_include_directories(timercalc PRIVATE ${CMAKE_BINARY_DIR}/win32 ${CMAKE_SOURCE_DIR}/win32)
+target_link_libraries(timercalc PRIVATE timercalc_win32)
+target_link_options(timercalc PRIVATE -municode)
+
+# Tests run under wine by scripts/windows-tests.sh: GoogleTest built from Debian's sources.
+set(BUILD_GMOCK OFF CACHE BOOL "" FORCE)
+set(INSTALL_GTEST OFF CACHE BOOL "" FORCE)
+add_subdirectory(/usr/src/googletest/googletest ${CMAKE_BINARY_DIR}/googletest EXCLUDE_FROM_ALL)
+file(GLOB WIN32_TEST_SOURCES CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/tests/win32/*.cpp)
+add_executable(win32_tests ${WIN32_TEST_SOURCES})
+target_link_libraries(win32_tests PRIVATE timercalc_win32 gtest_main)
+target_link_options(win32_tests PRIVATE -mconsole)
+add_dependencies(win32_tests timercalc)
+
+# The zip for Windows users: both programs, the README and the manual pages as plain text.
+if(NOT TIMERCALC_VERSION)
+  set(TIMERCALC_VERSION ${PROJECT_VERSION})
+endif()
+if(NOT TIMERCALC_VERSION)
+  set(TIMERCALC_VERSION 0.1.0)
+endif()
+set(TIMERCALC_ZIP_NAME timercalc-${TIMERCALC_VERSION}-windows-x64)
+set(TIMERCALC_ZIP_DIR ${CMAKE_BINARY_DIR}/zip/${TIMERCALC_ZIP_NAME})
+file(GLOB TIMERCALC_MAN_PAGES CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/docs/*.1)
+set(TIMERCALC_MAN_TEXTS)
+foreach(page ${TIMERCALC_MAN_PAGES})
+  get_filename_component(name ${page} NAME_WE)
+  set(text ${TIMERCALC_ZIP_DIR}/${name}.txt)
+  add_custom_command(
+    OUTPUT ${text}
+    COMMAND ${CMAKE_COMMAND} -E make_directory ${TIMERCALC_ZIP_DIR}
+    COMMAND sh -c "groff -man -Tutf8 -P-cbou \"$0\" > \"$1\"" ${page} ${text}
+    DEPENDS ${page}
+    VERBATIM)
+  list(APPEND TIMERCALC_MAN_TEXTS ${text})
+endforeach()
+set(TIMERCALC_ZIP ${CMAKE_BINARY_DIR}/${TIMERCALC_ZIP_NAME}.zip)
+add_custom_command(
+  OUTPUT ${TIMERCALC_ZIP}
+  COMMAND ${CMAKE_COMMAND} -E make_directory ${TIMERCALC_ZIP_DIR}
+  COMMAND ${CMAKE_COMMAND} -E copy $<TARGET_FILE:timercalc> $<TARGET_FILE:timercalc-cli>
+          ${CMAKE_SOURCE_DIR}/README.md ${TIMERCALC_ZIP_DIR}
+  COMMAND ${CMAKE_COMMAND} -E rm -f ${TIMERCALC_ZIP}
+  COMMAND ${CMAKE_COMMAND} -E chdir ${CMAKE_BINARY_DIR}/zip
+          ${CMAKE_COMMAND} -E tar cf ${TIMERCALC_ZIP} --format=zip ${TIMERCALC_ZIP_NAME}
+  DEPENDS timercalc timercalc-cli ${CMAKE_SOURCE_DIR}/README.md ${TIMERCALC_MAN_TEXTS}
+  COMMENT "Packing ${TIMERCALC_ZIP_NAME}.zip"
+  VERBATIM)
+add_custom_target(windows_zip ALL DEPENDS ${TIMERCALC_ZIP})

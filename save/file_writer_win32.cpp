@@ -1,0 +1,449 @@
+// The file boundary on Windows: Windows-1251 through the system's own code-page tables, paths as
+// UTF-16 through the wide calls, and the target replaced by ReplaceFileW or MoveFileExW from a
+// temporary file that nobody else can open while it is written.
+#include <windows.h>
+
+#include <cerrno>
+#include <cstdint>
+#include <cstring>
+#include <random>
+
+#include "save/file_writer.h"
+#include "save/win32_text.h"
+
+namespace tc {
+
+namespace {
+
+constexpr UINT kWindows1251 = 1251;
+
+// The CRT's errno for the common Windows errors, so callers report them as on other systems.
+int errnoOf(DWORD error) {
+  switch (error) {
+    case ERROR_FILE_NOT_FOUND:
+    case ERROR_PATH_NOT_FOUND:
+    case ERROR_INVALID_NAME:
+    case ERROR_BAD_PATHNAME:
+    case ERROR_INVALID_DRIVE:
+    case ERROR_BAD_NETPATH:
+      return ENOENT;
+    case ERROR_ACCESS_DENIED:
+    case ERROR_SHARING_VIOLATION:
+    case ERROR_LOCK_VIOLATION:
+    case ERROR_WRITE_PROTECT:
+      return EACCES;
+    case ERROR_DISK_FULL:
+    case ERROR_HANDLE_DISK_FULL:
+      return ENOSPC;
+    case ERROR_FILENAME_EXCED_RANGE:
+      return ENAMETOOLONG;
+    case ERROR_NOT_ENOUGH_MEMORY:
+    case ERROR_OUTOFMEMORY:
+      return ENOMEM;
+    case ERROR_FILE_EXISTS:
+    case ERROR_ALREADY_EXISTS:
+      return EEXIST;
+    default:
+      return EIO;
+  }
+}
+
+// The system's own words for an error, in the user's language or in English.
+std::string systemReason(DWORD error, bool english) {
+  wchar_t* text = nullptr;
+  const DWORD flags =
+      FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS;
+  DWORD n = 0;
+  if (english)
+    n = FormatMessageW(flags, nullptr, error, MAKELANGID(LANG_ENGLISH, SUBLANG_ENGLISH_US),
+                       reinterpret_cast<LPWSTR>(&text), 0, nullptr);
+  if (n == 0)
+    n = FormatMessageW(flags, nullptr, error, 0, reinterpret_cast<LPWSTR>(&text), 0, nullptr);
+  std::string reason;
+  if (n > 0) {
+    std::wstring w(text, n);
+    while (!w.empty() &&
+           (w.back() == L'\r' || w.back() == L'\n' || w.back() == L' ' || w.back() == L'.'))
+      w.pop_back();
+    reason = win32::toUtf8(w).value_or("");
+  }
+  if (text) LocalFree(text);
+  if (reason.empty()) reason = "error " + std::to_string(error);
+  return reason;
+}
+
+WriteFailure failure(const std::string& russian, const std::string& english, DWORD error) {
+  const int err = errnoOf(error);
+  return WriteFailure{
+      russian + ": " + (err == EIO ? systemReason(error, false) : russianReason(err)),
+      english + ": " + systemReason(error, true)};
+}
+
+std::string quoted(const std::string& path) { return "«" + path + "»"; }
+
+bool isSeparator(char c) { return c == '\\' || c == '/'; }
+
+// The folder part of a path as the user wrote it; "." when there is none.
+std::string folderOf(const std::string& path) {
+  size_t cut = path.find_last_of("\\/");
+  if (cut == std::string::npos) {
+    if (path.size() >= 2 && path[1] == ':') return path.substr(0, 2);  // "C:name"
+    return ".";
+  }
+  if (cut == 0 || (cut == 2 && path[1] == ':')) return path.substr(0, cut + 1);
+  return path.substr(0, cut);
+}
+
+std::string nameOf(const std::string& path) {
+  size_t cut = path.find_last_of("\\/");
+  if (cut == std::string::npos && path.size() >= 2 && path[1] == ':') return path.substr(2);
+  return cut == std::string::npos ? path : path.substr(cut + 1);
+}
+
+// The full path with the system's own separators ("C:\\folder\\name"), as the file calls expect.
+std::wstring fullPath(const std::wstring& path) {
+  const DWORD n = GetFullPathNameW(path.c_str(), 0, nullptr, nullptr);
+  if (n == 0) return path;
+  std::wstring full(n, L'\0');
+  const DWORD used = GetFullPathNameW(path.c_str(), n, full.data(), nullptr);
+  if (used == 0 || used >= n) return path;
+  full.resize(used);
+  return full;
+}
+
+class Handle {
+ public:
+  explicit Handle(HANDLE h = INVALID_HANDLE_VALUE) : h_(h) {}
+  Handle(const Handle&) = delete;
+  Handle& operator=(const Handle&) = delete;
+  ~Handle() { close(); }
+  HANDLE get() const { return h_; }
+  // Takes over another's handle.
+  void adopt(Handle& other) {
+    close();
+    h_ = other.h_;
+    other.h_ = INVALID_HANDLE_VALUE;
+  }
+  bool valid() const { return h_ != INVALID_HANDLE_VALUE; }
+  bool close() {
+    if (!valid()) return true;
+    bool ok = CloseHandle(h_) != 0;
+    h_ = INVALID_HANDLE_VALUE;
+    return ok;
+  }
+
+ private:
+  HANDLE h_;
+};
+
+std::optional<std::string> readAll(HANDLE h, DWORD& error) {
+  std::string bytes;
+  char buf[65536];
+  while (true) {
+    DWORD n = 0;
+    if (!ReadFile(h, buf, sizeof buf, &n, nullptr)) {
+      error = GetLastError();
+      return std::nullopt;
+    }
+    if (n == 0) return bytes;
+    bytes.append(buf, n);
+  }
+}
+
+std::optional<WriteFailure> writeAll(HANDLE h, std::string_view bytes) {
+  size_t done = 0;
+  while (done < bytes.size()) {
+    const DWORD chunk = DWORD(std::min<size_t>(bytes.size() - done, 1u << 30));
+    DWORD n = 0;
+    if (!WriteFile(h, bytes.data() + done, chunk, &n, nullptr))
+      return failure("ошибка записи", "write error", GetLastError());
+    done += n;
+  }
+  if (!FlushFileBuffers(h)) return failure("ошибка записи", "write error", GetLastError());
+  return std::nullopt;
+}
+
+// The temporary file as the disk now holds it, read through our own handle (nobody else may open
+// it), compared with what was written and checked.
+std::optional<WriteFailure> readBack(HANDLE h, std::string_view bytes, const ReadBackCheck& check) {
+  DWORD error = 0;
+  std::optional<std::string> written;
+  LARGE_INTEGER start{};
+  if (SetFilePointerEx(h, start, nullptr, FILE_BEGIN))
+    written = readAll(h, error);
+  else
+    error = GetLastError();
+  if (!written) return failure("не удалось прочитать записанный файл", "cannot read back", error);
+  std::optional<std::string> problem;
+  if (*written != bytes)
+    problem = "the file does not read back as written";
+  else
+    problem = check(*written);
+  if (!problem) return std::nullopt;
+  return WriteFailure{"записанный файл не прошёл проверку: " + *problem,
+                      "the written file failed its check: " + *problem};
+}
+
+// A new temporary file beside the target, opened with no sharing and written through to the disk.
+Handle createTemporary(const std::wstring& folder, const std::wstring& name, std::wstring& temp,
+                       DWORD& error) {
+  std::random_device seed;
+  std::mt19937 rng(seed());
+  const std::wstring base = folder + L"\\~" + name.substr(0, 200) + L".";
+  for (int attempt = 0; attempt < 100; ++attempt) {
+    wchar_t suffix[16];
+    swprintf(suffix, 16, L"%06x.tmp", unsigned(rng() & 0xFFFFFF));
+    temp = base + suffix;
+    HANDLE h = CreateFileW(temp.c_str(), GENERIC_READ | GENERIC_WRITE, 0, nullptr, CREATE_NEW,
+                           FILE_ATTRIBUTE_NORMAL | FILE_FLAG_WRITE_THROUGH, nullptr);
+    if (h != INVALID_HANDLE_VALUE) return Handle(h);
+    error = GetLastError();
+    if (error != ERROR_FILE_EXISTS && error != ERROR_ALREADY_EXISTS) break;
+  }
+  return Handle();
+}
+
+// The new file takes the target's place: an existing target through ReplaceFileW, which keeps
+// its attributes and security; a new one through MoveFileExW, written through to the disk.
+bool putInPlace(const std::wstring& temp, const std::wstring& target, bool exists, DWORD& error) {
+  for (int attempt = 0; attempt < 2; ++attempt) {
+    if (exists) {
+      if (ReplaceFileW(target.c_str(), temp.c_str(), nullptr, REPLACEFILE_IGNORE_MERGE_ERRORS,
+                       nullptr, nullptr))
+        return true;
+      error = GetLastError();
+      // Gone meanwhile: the move below makes it anew.
+      if (error != ERROR_FILE_NOT_FOUND) return false;
+      exists = false;
+    } else {
+      if (MoveFileExW(temp.c_str(), target.c_str(), MOVEFILE_WRITE_THROUGH)) return true;
+      error = GetLastError();
+      // Made meanwhile by someone else: replace it the safe way.
+      if (error != ERROR_ALREADY_EXISTS && error != ERROR_FILE_EXISTS) return false;
+      exists = true;
+    }
+  }
+  return false;
+}
+
+std::optional<WriteFailure> replaceFile(const std::string& path, std::string_view bytes,
+                                        const ReadBackCheck& check = {}) {
+  if (path.empty() || isSeparator(path.back()))
+    return WriteFailure{"не указано имя файла", "no file name given"};
+  std::optional<std::wstring> wide = win32::toUtf16(path);
+  if (!wide)
+    return WriteFailure{"имя файла не в кодировке UTF-8", "the file name is not valid UTF-8"};
+
+  const DWORD attributes = GetFileAttributesW(wide->c_str());
+  bool exists = attributes != INVALID_FILE_ATTRIBUTES;
+  if (!exists) {
+    const DWORD error = GetLastError();
+    if (error != ERROR_FILE_NOT_FOUND && error != ERROR_PATH_NOT_FOUND)
+      return failure("не удалось открыть " + quoted(path), "cannot open " + path, error);
+  } else if (attributes & FILE_ATTRIBUTE_DIRECTORY) {
+    return WriteFailure{quoted(path) + " — это папка, а не файл",
+                        path + " is a folder, not a file"};
+  } else if (attributes & FILE_ATTRIBUTE_READONLY) {
+    return WriteFailure{"файл " + quoted(path) + " только для чтения",
+                        path + " is read-only; nothing written"};
+  }
+  if (nameOf(path).empty()) return WriteFailure{"не указано имя файла", "no file name given"};
+  if (exists) {
+    // A file that another program holds without sharing cannot be replaced: find that out
+    // before anything is written (ReplaceFileW would fail only after moving files about).
+    Handle probe(CreateFileW(wide->c_str(), GENERIC_WRITE | DELETE,
+                             FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                             OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
+    if (!probe.valid())
+      return failure("не удалось открыть " + quoted(path), "cannot open " + path, GetLastError());
+  }
+
+  const std::string folder = folderOf(path);
+  const std::wstring wideFolder = fullPath(*win32::toUtf16(folder));
+  std::wstring temp;
+  DWORD error = 0;
+  Handle file = createTemporary(wideFolder, *win32::toUtf16(nameOf(path)), temp, error);
+  if (!file.valid())
+    return failure("не удалось создать файл в папке " + quoted(folder),
+                   "cannot create a file in the folder " + folder, error);
+
+  std::optional<WriteFailure> problem = writeAll(file.get(), bytes);
+  if (!problem && check) problem = readBack(file.get(), bytes, check);
+  if (!file.close() && !problem) problem = failure("ошибка записи", "write error", GetLastError());
+  // ReplaceFileW keeps these on Windows; set them anyway, as not every implementation does.
+  constexpr DWORD kKept = FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM | FILE_ATTRIBUTE_ARCHIVE |
+                          FILE_ATTRIBUTE_NOT_CONTENT_INDEXED;
+  if (!problem && exists && (attributes & kKept))
+    SetFileAttributesW(temp.c_str(), attributes & kKept);
+  if (!problem && !putInPlace(temp, fullPath(*wide), exists, error))
+    problem = failure("не удалось заменить " + quoted(path), "cannot replace " + path, error);
+  if (problem) DeleteFileW(temp.c_str());
+  return problem;
+}
+
+}  // namespace
+
+std::string russianReason(int err) {
+  switch (err) {
+    case ENOSPC:
+      return "на диске нет места";
+    case EACCES:
+    case EPERM:
+      return "нет доступа";
+    case ENOENT:
+      return "такого файла или папки нет";
+    case EFBIG:
+      return "файл слишком велик";
+    case EISDIR:
+      return "это папка, а не файл";
+    case ENAMETOOLONG:
+      return "слишком длинное имя файла";
+    case EIO:
+      return "ошибка ввода-вывода";
+    default:
+      return std::strerror(err);
+  }
+}
+
+// Windows has no signal for a file-size limit.
+void ignoreFileSizeSignal() {}
+
+std::optional<std::string> readInputFile(const std::string& path, FileFailure& failure) {
+  const std::string shown = path == "-" ? std::string("standard input") : path;
+  const std::string limitText = std::to_string(kMaxInputBytes >> 20);
+  auto fail = [&](const std::string& russian, const std::string& english) {
+    failure = FileFailure{russian, english};
+    return std::nullopt;
+  };
+  auto failErr = [&](int err) {
+    return fail("не удалось прочитать «" + path + "»: " + russianReason(err),
+                "cannot read " + shown + ": " + std::strerror(err));
+  };
+  auto tooLong = [&] {
+    return fail("«" + path + "» больше " + limitText + " МиБ",
+                shown + " is larger than " + limitText + " MiB");
+  };
+
+  HANDLE h = INVALID_HANDLE_VALUE;
+  Handle owned;
+  if (path == "-") {
+    h = GetStdHandle(STD_INPUT_HANDLE);
+    if (h == nullptr || h == INVALID_HANDLE_VALUE) return std::string();  // none: empty
+  } else {
+    std::optional<std::wstring> wide = win32::toUtf16(path);
+    if (!wide) return failErr(ENOENT);
+    const DWORD attributes = GetFileAttributesW(wide->c_str());
+    if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY))
+      return failErr(EISDIR);
+    Handle file(CreateFileW(wide->c_str(), GENERIC_READ,
+                            FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                            OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
+    if (!file.valid()) return failErr(errnoOf(GetLastError()));
+    // Devices and pipes given by name are refused: reading them may never end.
+    if (GetFileType(file.get()) != FILE_TYPE_DISK)
+      return fail("«" + path + "» — это не обычный файл", shown + " is not a regular file");
+    LARGE_INTEGER size{};
+    if (GetFileSizeEx(file.get(), &size) && std::uint64_t(size.QuadPart) > kMaxInputBytes)
+      return tooLong();
+    h = file.get();
+    owned.adopt(file);
+  }
+  // A file that grows while it is read stops at the same limit.
+  std::string bytes;
+  char buf[65536];
+  while (true) {
+    DWORD n = 0;
+    if (!ReadFile(h, buf, sizeof buf, &n, nullptr)) {
+      const DWORD error = GetLastError();
+      if (error == ERROR_BROKEN_PIPE || error == ERROR_HANDLE_EOF) break;  // the writer is done
+      return failErr(errnoOf(error));
+    }
+    if (n == 0) break;
+    if (bytes.size() + n > kMaxInputBytes) return tooLong();
+    bytes.append(buf, n);
+  }
+  return bytes;
+}
+
+std::optional<std::string> readFileBytes(const std::string& path, int& err) {
+  std::optional<std::wstring> wide = win32::toUtf16(path);
+  if (!wide) {
+    err = ENOENT;
+    return std::nullopt;
+  }
+  const DWORD attributes = GetFileAttributesW(wide->c_str());
+  if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY)) {
+    err = EISDIR;
+    return std::nullopt;
+  }
+  Handle file(CreateFileW(wide->c_str(), GENERIC_READ,
+                          FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                          OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
+  if (!file.valid()) {
+    err = errnoOf(GetLastError());
+    return std::nullopt;
+  }
+  DWORD error = 0;
+  std::optional<std::string> bytes = readAll(file.get(), error);
+  if (!bytes) err = errnoOf(error);
+  return bytes;
+}
+
+std::optional<std::string> toWindows1251(std::string_view utf8) {
+  if (utf8.empty()) return std::string();
+  std::optional<std::wstring> wide = win32::toUtf16(utf8);
+  if (!wide) return std::nullopt;
+  // No best fit: a character without its own place in the code page is refused, not replaced
+  // by a look-alike or "?".
+  const int n = WideCharToMultiByte(kWindows1251, WC_NO_BEST_FIT_CHARS, wide->data(),
+                                    int(wide->size()), nullptr, 0, nullptr, nullptr);
+  if (n <= 0) return std::nullopt;
+  std::string out(size_t(n), '\0');
+  BOOL usedDefault = FALSE;
+  if (WideCharToMultiByte(kWindows1251, WC_NO_BEST_FIT_CHARS, wide->data(), int(wide->size()),
+                          out.data(), n, nullptr, &usedDefault) != n ||
+      usedDefault)
+    return std::nullopt;
+  return out;
+}
+
+namespace {
+
+std::optional<std::string> encodeLines(const std::vector<std::string>& lines, std::size_t& bad) {
+  std::string bytes;
+  for (std::size_t i = 0; i < lines.size(); ++i) {
+    std::optional<std::string> line = toWindows1251(lines[i]);
+    if (!line) {
+      bad = i;
+      return std::nullopt;
+    }
+    bytes += *line;
+    bytes += "\r\n";
+  }
+  return bytes;
+}
+
+}  // namespace
+
+std::optional<std::string> linesFileBytes(const std::vector<std::string>& lines) {
+  std::size_t bad = 0;
+  return encodeLines(lines, bad);
+}
+
+std::optional<std::string> writeLinesFile(const std::string& path,
+                                          const std::vector<std::string>& lines) {
+  if (path.empty()) return "не указано имя файла";
+  std::size_t bad = 0;
+  std::optional<std::string> bytes = encodeLines(lines, bad);
+  if (!bytes)
+    return "строку " + std::to_string(bad + 1) + " нельзя записать в кодировке Windows-1251";
+  if (auto failure = replaceFile(path, *bytes)) return failure->message;
+  return std::nullopt;
+}
+
+std::optional<WriteFailure> writeBytesFile(const std::string& path, std::string_view bytes,
+                                           const ReadBackCheck& check) {
+  return replaceFile(path, bytes, check);
+}
+
+}  // namespace tc

@@ -1,0 +1,89 @@
+#!/usr/bin/env bash
+# Builds the Windows programs and runs their tests under wine, on a virtual display:
+#  - the command-line end-to-end tables (tests/cli) against timercalc-cli.exe;
+#  - win32_tests.exe: the file boundary and the native window, in process.
+# A fresh wine prefix in a temporary folder each run; everything started here is stopped at the end.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+root=$PWD
+jobs=${JOBS:-$(nproc)}
+
+./scripts/windows.sh
+# The tables run from the Linux build, which also gives the results to compare with.
+./scripts/deps.sh
+cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+cmake --build build -j "$jobs" --target cli_tests timercalc-cli
+
+work=$(mktemp -d "${TMPDIR:-/tmp}/timercalc-wine.XXXXXX")
+export WINEPREFIX="$work/prefix" WINEARCH=win64 WINEDEBUG=-all
+xvfb_pid=
+cleanup() {
+  wineserver -k 2>/dev/null || true
+  [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null || true
+  rm -rf "$work"
+}
+trap cleanup EXIT
+
+# A display of our own; Xvfb picks a free number and tells it.
+Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$work/display" &
+xvfb_pid=$!
+for _ in $(seq 50); do [ -s "$work/display" ] && break; sleep 0.2; done
+export DISPLAY=":$(cat "$work/display")"
+
+# No prompts to install Mono or Gecko: nothing here needs them.
+export WINEDLLOVERRIDES="mscoree,mshtml=;winemenubuilder.exe=d"
+timeout 300 wineboot -i >/dev/null 2>&1
+# There is no window manager on Xvfb: wine draws the frames and title bars itself.
+timeout 60 wine reg add 'HKCU\Software\Wine\X11 Driver' /v Managed /d N /f >/dev/null 2>&1
+timeout 60 wineserver -w
+wineserver -p  # kept running between the many short runs
+
+# The icon resource, read by an independent reader: ICON0 at 48 first, then the small sizes.
+[ "$(identify -format '%wx%h ' build-win/win32/icon.ico)" = "48x48 32x32 24x24 16x16 " ]
+
+# The programs as users get them: out of the zip.
+zip=$(ls -t build-win/timercalc-*-windows-x64.zip | head -n 1)
+(cd "$work" && cmake -E tar xf "$root/$zip")
+unpacked=$(ls -d "$work"/timercalc-*-windows-x64)
+# Each .exe stands alone: it imports nothing but the system's own DLLs.
+for exe in "$unpacked"/*.exe; do
+  if x86_64-w64-mingw32-objdump -p "$exe" | grep "DLL Name" |
+    grep -viE ' (kernel32|user32|gdi32|comctl32|comdlg32|shell32|msvcrt|advapi32)\.dll$'; then
+    echo "$exe needs a DLL that Windows does not have" >&2
+    exit 1
+  fi
+done
+
+echo "== timercalc-cli.exe: the command-line tables"
+# The tests of the Linux writer itself (file modes, links, a file-size limit) stay out.
+export TIMERCALC_WINE_LOG="$root/build-win/wine-retries.log"
+rm -f "$TIMERCALC_WINE_LOG"
+TIMERCALC_CLI_COMMAND="$root/scripts/wine-run.sh $unpacked/timercalc-cli.exe" timeout 1200 \
+  build/bin/cli_tests --gtest_brief=1 \
+  --gtest_filter='-*KeepsItsMode:*RawBytesAreWritten*:*ReadBackCheck*:*FileSizeLimit*'
+
+echo "== timercalc-cli.exe: Cyrillic paths in the arguments, the same bytes as the Linux build"
+mkdir -p "$work/Прошивка таймера"
+args=(-i 1=8:00-20:30 -p 3=10 -r 06:15 -c -5)
+wine "$unpacked/timercalc-cli.exe" "${args[@]}" -o "$work/Прошивка таймера/настройки.txt"
+build/bin/timercalc-cli "${args[@]}" -o "$work/linux.txt"
+cmp "$work/Прошивка таймера/настройки.txt" "$work/linux.txt"
+wine "$unpacked/timercalc-cli.exe" decode "$work/Прошивка таймера/настройки.txt" >"$work/decoded-win"
+build/bin/timercalc-cli decode "$work/linux.txt" >"$work/decoded-linux"
+cmp "$work/decoded-win" "$work/decoded-linux"
+
+if [ -x build-win/bin/win32_tests.exe ]; then
+  echo "== win32_tests.exe"
+  mkdir -p build-win/screenshots
+  (cd build-win && TIMERCALC_SCREENSHOTS="screenshots" timeout 600 \
+    wine bin/win32_tests.exe --gtest_brief=1)
+  if [ -f build-win/screenshots/main-window.bmp ]; then
+    convert build-win/screenshots/main-window.bmp build-win/screenshots/main-window.png
+    rm build-win/screenshots/main-window.bmp
+  fi
+fi
+if [ -s "$TIMERCALC_WINE_LOG" ]; then
+  echo "Runs that wine failed to start and that were repeated:"
+  cat "$TIMERCALC_WINE_LOG"
+fi
+echo "Windows tests passed."

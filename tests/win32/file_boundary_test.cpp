@@ -1,0 +1,148 @@
+// The Windows file boundary: Windows-1251 through the system's tables, UTF-16 paths, and a
+// replacement that leaves the old file exactly as it was whenever it cannot be done.
+#include <gtest/gtest.h>
+#include <windows.h>
+
+#include <cerrno>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include "save/file_writer.h"
+#include "save/win32_text.h"
+
+namespace tc {
+namespace {
+
+namespace fs = std::filesystem;
+
+std::string readBytes(const fs::path& p) {
+  std::ifstream in(p, std::ios::binary);
+  std::ostringstream s;
+  s << in.rdbuf();
+  return s.str();
+}
+
+std::string utf8(const fs::path& p) { return *win32::toUtf8(p.wstring()); }
+
+struct FileBoundaryTest : ::testing::Test {
+  fs::path dir;
+  void SetUp() override {
+    dir = fs::temp_directory_path() /
+          (L"timercalc проверка " + std::to_wstring(GetCurrentProcessId()));
+    fs::remove_all(dir);
+    fs::create_directories(dir);
+  }
+  void TearDown() override {
+    for (const auto& e : fs::recursive_directory_iterator(dir))
+      SetFileAttributesW(e.path().c_str(), FILE_ATTRIBUTE_NORMAL);
+    fs::remove_all(dir);
+  }
+  std::vector<std::wstring> names() const {
+    std::vector<std::wstring> all;
+    for (const auto& e : fs::directory_iterator(dir)) all.push_back(e.path().filename().wstring());
+    std::sort(all.begin(), all.end());
+    return all;
+  }
+};
+
+TEST(Windows1251, TheSystemTablesGiveTheCodePageOrNothing) {
+  const struct {
+    const char* utf8;
+    std::optional<std::string> cp1251;
+  } cases[] = {
+      {"", std::string()},
+      {":10420000", std::string(":10420000")},
+      {"Ёё№€", std::string("\xA8\xB8\xB9\x88")},
+      {"Вставьте", std::string("\xC2\xF1\xF2\xE0\xE2\xFC\xF2\xE5")},
+      {"ä", std::nullopt},  // no place in the code page: never a look-alike "a"
+      {"\xF0\x9F\x98\x80", std::nullopt},
+      {"\xC3", std::nullopt},  // not UTF-8
+  };
+  for (const auto& c : cases) EXPECT_EQ(toWindows1251(c.utf8), c.cp1251) << c.utf8;
+}
+
+TEST_F(FileBoundaryTest, CyrillicFoldersAndNamesAreWrittenAndRead) {
+  const fs::path folder = dir / L"Папка с прошивкой";
+  fs::create_directory(folder);
+  const fs::path file = folder / L"конфигурация.txt";
+  const std::vector<std::string> lines{"Вставьте строки", ":00000001FF"};
+  ASSERT_EQ(writeLinesFile(utf8(file), lines), std::nullopt);
+  EXPECT_EQ(readBytes(file),
+            "\xC2\xF1\xF2\xE0\xE2\xFC\xF2\xE5 \xF1\xF2\xF0\xEE\xEA\xE8\r\n:00000001FF\r\n");
+  int err = 0;
+  EXPECT_EQ(readFileBytes(utf8(file), err), readBytes(file));
+  // Forward slashes, as scripts write them, reach the same file.
+  std::string slashed = utf8(file);
+  std::replace(slashed.begin(), slashed.end(), '\\', '/');
+  EXPECT_EQ(writeBytesFile(slashed, "new"), std::nullopt);
+  EXPECT_EQ(readBytes(file), "new");
+  EXPECT_EQ(fs::directory_iterator(folder)->path().filename(), file.filename());  // no leftovers
+}
+
+TEST_F(FileBoundaryTest, AnExistingFileIsReplacedKeepingItsAttributes) {
+  const fs::path file = dir / L"old.txt";
+  std::ofstream(file, std::ios::binary) << "a much longer old text that must not survive";
+  SetFileAttributesW(file.c_str(), FILE_ATTRIBUTE_HIDDEN);
+  ASSERT_EQ(writeBytesFile(utf8(file), "short"), std::nullopt);
+  EXPECT_EQ(readBytes(file), "short");
+  EXPECT_TRUE(GetFileAttributesW(file.c_str()) & FILE_ATTRIBUTE_HIDDEN);
+  EXPECT_EQ(names(), std::vector<std::wstring>{L"old.txt"});
+}
+
+TEST_F(FileBoundaryTest, FilesThatCannotBeReplacedStayAsTheyWere) {
+  const fs::path readOnly = dir / L"только чтение.txt";
+  std::ofstream(readOnly, std::ios::binary) << "kept";
+  SetFileAttributesW(readOnly.c_str(), FILE_ATTRIBUTE_READONLY);
+  auto failure = writeBytesFile(utf8(readOnly), "new");
+  ASSERT_TRUE(failure);
+  EXPECT_NE(failure->english.find("is read-only"), std::string::npos) << failure->english;
+  EXPECT_NE(failure->message.find("только для чтения"), std::string::npos);
+  EXPECT_EQ(readBytes(readOnly), "kept");
+
+  // Another program holds the file and shares it with nobody.
+  const fs::path locked = dir / L"locked.txt";
+  std::ofstream(locked, std::ios::binary) << "locked";
+  HANDLE h = CreateFileW(locked.c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING, 0, nullptr);
+  ASSERT_NE(h, INVALID_HANDLE_VALUE);
+  EXPECT_TRUE(writeBytesFile(utf8(locked), "new"));
+  EXPECT_NE(writeLinesFile(utf8(locked), {"x"}), std::nullopt);
+  CloseHandle(h);
+  EXPECT_EQ(readBytes(locked), "locked");
+
+  fs::create_directory(dir / L"папка");
+  failure = writeBytesFile(utf8(dir / L"папка"), "new");
+  ASSERT_TRUE(failure);
+  EXPECT_NE(failure->english.find("is a folder, not a file"), std::string::npos);
+  failure = writeBytesFile(utf8(dir / L"нет" / L"f.txt"), "new");
+  ASSERT_TRUE(failure);
+  EXPECT_NE(failure->english.find("cannot create a file in the folder"), std::string::npos);
+
+  EXPECT_EQ(names(), (std::vector<std::wstring>{L"locked.txt", L"папка", L"только чтение.txt"}));
+}
+
+TEST_F(FileBoundaryTest, AReadBackCheckSeesTheTemporaryFileAndCanRefuseIt) {
+  const fs::path file = dir / L"fw.hex";
+  std::ofstream(file, std::ios::binary) << "original";
+  std::string seen;
+  auto failure = writeBytesFile(utf8(file), "patched", [&](const std::string& written) {
+    seen = written;
+    return std::optional<std::string>("wrong bytes");
+  });
+  ASSERT_TRUE(failure);
+  EXPECT_EQ(failure->english, "the written file failed its check: wrong bytes");
+  EXPECT_EQ(seen, "patched");
+  EXPECT_EQ(readBytes(file), "original");
+  EXPECT_EQ(names(), std::vector<std::wstring>{L"fw.hex"});
+}
+
+TEST_F(FileBoundaryTest, ReadErrorsComeAsTheUsualErrorNumbers) {
+  int err = 0;
+  EXPECT_EQ(readFileBytes(utf8(dir / L"нет.hex"), err), std::nullopt);
+  EXPECT_EQ(err, ENOENT);
+  EXPECT_EQ(readFileBytes(utf8(dir), err), std::nullopt);
+  EXPECT_EQ(err, EISDIR);
+}
+
+}  // namespace
+}  // namespace tc

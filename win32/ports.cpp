@@ -1,0 +1,119 @@
+#include "win32/ports.h"
+
+#include <commdlg.h>
+
+#include <vector>
+
+#include "save/win32_text.h"
+
+namespace tc::win32 {
+
+namespace {
+
+// Thread timers carry no pointer of ours, so their ticks find the port through this one slot;
+// the program has one port at a time.
+Win32TimerPort* activeTimers = nullptr;
+
+std::wstring wide(const std::string& utf8) { return toUtf16(utf8).value_or(L"?"); }
+
+}  // namespace
+
+Win32TimerPort::Win32TimerPort() { activeTimers = this; }
+
+Win32TimerPort::~Win32TimerPort() {
+  for (const auto& [id, tick] : timers_) KillTimer(nullptr, id);
+  if (activeTimers == this) activeTimers = nullptr;
+}
+
+TimerPort::TimerId Win32TimerPort::startOneShot(int milliseconds, std::function<void()> tick) {
+  // USER_TIMER_MINIMUM is the shortest the system gives; 0 ticks at the next chance.
+  const UINT_PTR id = SetTimer(nullptr, 0, UINT(std::max(milliseconds, 0)), &expired);
+  if (id == 0) return 0;
+  timers_[id] = std::move(tick);
+  return id;
+}
+
+void Win32TimerPort::cancel(TimerId id) {
+  auto it = timers_.find(UINT_PTR(id));
+  if (it == timers_.end()) return;
+  KillTimer(nullptr, it->first);
+  timers_.erase(it);
+}
+
+void CALLBACK Win32TimerPort::expired(HWND, UINT, UINT_PTR id, DWORD) {
+  KillTimer(nullptr, id);  // one shot
+  if (!activeTimers) return;
+  auto it = activeTimers->timers_.find(id);
+  if (it == activeTimers->timers_.end()) return;
+  std::function<void()> tick = std::move(it->second);
+  activeTimers->timers_.erase(it);
+  tick();
+}
+
+void Win32MessagePort::showMessage(const std::string& text, const std::string& caption) {
+  MessageBoxW(nullptr, wide(text).c_str(), wide(caption).c_str(), MB_OK);
+}
+
+ScreenInfo Win32ScreenPort::screen() const {
+  ScreenInfo info;
+  info.width = GetSystemMetrics(SM_CXSCREEN);
+  info.height = GetSystemMetrics(SM_CYSCREEN);
+  if (HDC dc = GetDC(nullptr)) {
+    info.dpiY = GetDeviceCaps(dc, LOGPIXELSY);
+    ReleaseDC(nullptr, dc);
+  }
+  return info;
+}
+
+Win32SaveDialogPort::Win32SaveDialogPort(std::function<HWND()> owner) : owner_(std::move(owner)) {}
+
+std::wstring Win32SaveDialogPort::filterList(const std::string& filter) {
+  std::wstring list = wide(filter);
+  for (wchar_t& c : list)
+    if (c == L'|') c = L'\0';
+  list.push_back(L'\0');
+  list.push_back(L'\0');
+  return list;
+}
+
+std::optional<std::string> Win32SaveDialogPort::askSavePath(const SaveDialogRequest& request) {
+  const std::wstring title = wide(request.title);
+  const std::wstring filter = filterList(request.filter);
+  const std::wstring offered = wide(request.offeredName);
+  // "." is the process's current folder as it is now.
+  std::wstring folder = wide(request.initialDir);
+  if (request.initialDir == ".") {
+    std::vector<wchar_t> here(MAX_PATH * 4);
+    const DWORD n = GetCurrentDirectoryW(DWORD(here.size()), here.data());
+    folder = (n > 0 && n < here.size()) ? std::wstring(here.data(), n) : L"";
+  }
+  std::vector<wchar_t> path(kPathBuffer, L'\0');
+  if (offered.size() < kPathBuffer) offered.copy(path.data(), offered.size());
+
+  OPENFILENAMEW ofn{};
+  ofn.lStructSize = sizeof ofn;
+  ofn.hwndOwner = owner_ ? owner_() : nullptr;
+  ofn.lpstrFilter = filter.c_str();
+  ofn.nFilterIndex = filterIndex_;
+  ofn.lpstrFile = path.data();
+  ofn.nMaxFile = kPathBuffer;
+  ofn.lpstrInitialDir = folder.empty() ? nullptr : folder.c_str();
+  ofn.lpstrTitle = title.c_str();
+  DWORD flags = kFlags;
+  if (!request.confirmOverwrite) flags &= ~DWORD(OFN_OVERWRITEPROMPT);
+  if (!request.folderMustExist) flags &= ~DWORD(OFN_PATHMUSTEXIST);
+  ofn.Flags = flags;  // no OFN_NOCHANGEDIR: the chosen folder becomes the current one
+  const std::wstring extension = wide(request.defaultExtension);
+  ofn.lpstrDefExt = request.defaultExtension.empty() ? nullptr : extension.c_str();
+  if (!GetSaveFileNameW(&ofn)) return std::nullopt;  // cancelled, or failed
+  filterIndex_ = ofn.nFilterIndex;
+  // The chosen folder becomes the current one, so the next dialog opens there, however the
+  // name was given (typing a whole path does not move the dialog).
+  if (ofn.nFileOffset > 0 && ofn.nFileOffset < kPathBuffer) {
+    std::wstring chosenFolder(path.data(), ofn.nFileOffset);
+    SetCurrentDirectoryW(chosenFolder.c_str());
+  }
+  return toUtf8(path.data());
+}
+
+}  // namespace tc::win32

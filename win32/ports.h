@@ -1,0 +1,69 @@
+// The platform's ports on Windows: message-loop timers, the message box, the screen and the
+// common save-file dialog.
+#pragma once
+
+// clang-format off
+#include <windows.h>  // first: the other system headers build on it
+#include <commdlg.h>
+// clang-format on
+
+#include <functional>
+#include <map>
+#include <string>
+
+#include "elements/ports.h"
+
+namespace tc::win32 {
+
+// Thread timers of the message loop: they tick from DispatchMessage, never inside the call that
+// starts them.
+class Win32TimerPort final : public TimerPort {
+ public:
+  Win32TimerPort();
+  Win32TimerPort(const Win32TimerPort&) = delete;
+  Win32TimerPort& operator=(const Win32TimerPort&) = delete;
+  ~Win32TimerPort() override;
+  TimerId startOneShot(int milliseconds, std::function<void()> tick) override;
+  void cancel(TimerId id) override;
+  size_t pending() const { return timers_.size(); }
+
+ private:
+  static void CALLBACK expired(HWND, UINT, UINT_PTR id, DWORD);
+  std::map<UINT_PTR, std::function<void()>> timers_;
+};
+
+// A modal box with one OK button and no owner window.
+class Win32MessagePort final : public MessagePort {
+ public:
+  void showMessage(const std::string& text, const std::string& caption) override;
+};
+
+// The primary screen's size in pixels and its vertical resolution.
+class Win32ScreenPort final : public ScreenPort {
+ public:
+  ScreenInfo screen() const override;
+};
+
+// GetSaveFileNameW, its settings kept from the first ask on, so the filter the user last chose
+// stays chosen. The path buffer holds 261 characters and the end mark; a longer path fails the
+// dialog, which then counts as cancelled.
+class Win32SaveDialogPort final : public SaveDialogPort {
+ public:
+  static constexpr DWORD kPathBuffer = 262;
+  static constexpr DWORD kFlags = OFN_PATHMUSTEXIST | OFN_OVERWRITEPROMPT | OFN_HIDEREADONLY |
+                                  OFN_EXPLORER | OFN_LONGNAMES | OFN_ENABLESIZING;
+
+  // `owner` gives the window the dialog is modal to.
+  explicit Win32SaveDialogPort(std::function<HWND()> owner = {});
+  std::optional<std::string> askSavePath(const SaveDialogRequest& request) override;
+
+  // "Description|pattern|..." as the dialog's list of pairs, each part ended by NUL and the list
+  // by a second NUL.
+  static std::wstring filterList(const std::string& filter);
+
+ private:
+  std::function<HWND()> owner_;
+  DWORD filterIndex_ = 1;
+};
+
+}  // namespace tc::win32

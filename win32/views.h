@@ -1,0 +1,48 @@
+// Native Windows views of the control models: one window of the system's own class per control
+// (group box, static, edit, check box, push button, static picture), made by walking the control
+// tree, so that any panel added to the tree gets its views without changes here.
+#pragma once
+
+#include <windows.h>
+
+#include <functional>
+#include <memory>
+#include <string>
+
+#include "elements/controls.h"
+#include "resources/bitmap.h"
+
+namespace tc::win32 {
+
+// The font of a control: its face, weight and character set at a character height of
+// (points * dpiY + 36) div 72 pixels. Made once per setting and kept for the run.
+HFONT fontFor(const FontSpec& spec, int dpiY);
+
+// A 32-bit top-down device-independent bitmap of a picture.
+HBITMAP toBitmap(const Bitmap& bitmap);
+
+// The views of one control tree. Destroying it destroys the windows and detaches the views; a
+// model freed first is dropped by its view.
+class Views {
+ public:
+  ~Views();
+  Views(const Views&) = delete;
+  Views& operator=(const Views&) = delete;
+
+  // Builds a view for every control under `root` and attaches it.
+  static std::unique_ptr<Views> build(Control& root);
+
+  HWND root() const;
+  // The window of a control's view, or null.
+  static HWND hwndOf(const Control& control);
+  // Runs `handler` when the user closes the top-level window.
+  void setCloseHandler(std::function<void()> handler);
+
+  struct Impl;
+
+ private:
+  explicit Views(std::unique_ptr<Impl> impl);
+  std::unique_ptr<Impl> impl_;
+};
+
+}  // namespace tc::win32
