@@ -1,8 +1,6 @@
 #include "app/headless.h"
 
-#include "correction/correction_panel.h"
-#include "correction/reset_panel.h"
-#include "intervals/interval_panel.h"
+#include "app/settings_entry.h"
 #include "save/str_list.h"
 
 namespace tc {
@@ -22,31 +20,23 @@ void HeadlessCalculator::Messages::showMessage(const std::string& text, const st
 }
 
 void HeadlessCalculator::type(THIEditNumber& entry, const std::string& text) {
-  entry.userEdit(text, int(text.size()));
+  typeInto(entry, text);
 }
 
 void HeadlessCalculator::setTimes(int k, int onHours, int onMinutes, int offHours, int offMinutes) {
-  IntervalPanel& panel = form_.interval(k);
-  type(panel.onHours(), std::to_string(onHours));
-  type(panel.onMinutes(), std::to_string(onMinutes));
-  type(panel.offHours(), std::to_string(offHours));
-  type(panel.offMinutes(), std::to_string(offMinutes));
+  enterTimes(form_, k, onHours, onMinutes, offHours, offMinutes);
 }
 
 void HeadlessCalculator::setPulse(int k, int seconds, bool ticked) {
-  IntervalPanel& panel = form_.interval(k);
-  if (!panel.pulseBox().checked()) panel.pulseBox().userClick();
-  type(panel.pulse(), std::to_string(seconds));
-  if (!ticked) panel.pulseBox().userClick();
+  enterPulse(form_, k, seconds, ticked);
 }
 
-void HeadlessCalculator::setReset(int hours, int minutes) {
-  type(form_.resetPanel().hoursBox(), std::to_string(hours));
-  type(form_.resetPanel().minutesBox(), std::to_string(minutes));
-}
+void HeadlessCalculator::setReset(int hours, int minutes) { enterReset(form_, hours, minutes); }
 
-void HeadlessCalculator::setCorrection(const std::string& text) {
-  type(form_.correctionPanel().entryBox(), text);
+void HeadlessCalculator::setCorrection(const std::string& text) { enterCorrection(form_, text); }
+
+void HeadlessCalculator::setAll(const firmware::TimerSettings& settings) {
+  enterSettings(form_, settings);
 }
 
 std::string HeadlessCalculator::code() const { return form_.codeBox().text(); }

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "app/main_form.h"
+#include "firmware/settings.h"
 #include "save/save_dialog.h"
 
 namespace tc {
@@ -32,6 +33,8 @@ class HeadlessCalculator {
   void setReset(int hours, int minutes);
   // The correction entry's text as typed ("-5", "$ff", ...).
   void setCorrection(const std::string& text);
+  // Every entry, whatever it held, as the window's open command enters them.
+  void setAll(const firmware::TimerSettings& settings);
 
   std::string code() const;
   std::vector<std::string> lines() const;

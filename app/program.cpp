@@ -1,6 +1,7 @@
 #include "app/program.h"
 
 #include "app/main_form.h"
+#include "app/window_commands.h"
 
 namespace tc {
 
@@ -59,6 +60,7 @@ int runProgram(const std::optional<std::string>& first, const Platform& platform
   {
     TClassMainForm_2577B50 form(net);
     form.build();  // inert: nothing fires, nothing is read, the window stays hidden
+    WindowCommands commands(form);  // open and write-into-firmware, beside the schema
     loop.attach(form.window());
     net.makeLive();
     net.runStartup();

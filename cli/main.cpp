@@ -12,9 +12,9 @@
 #include "app/headless.h"
 #include "firmware/intel_hex.h"
 #include "firmware/options.h"
-#include "firmware/patch.h"
 #include "firmware/settings.h"
 #include "save/file_writer.h"
+#include "save/firmware_file.h"
 
 #ifdef _WIN32
 #include "cli/windows_console.h"
@@ -208,19 +208,13 @@ int patch(const std::string& firmwarePath, const std::string& output, const Entr
   auto records = eepromRecordsOf(calc.lines(), e.settings);
   if (!records) return fail(records.error().text());
 
-  auto patched = tc::firmware::patchFirmware(*original, *records);
-  if (!patched)
-    return fail(shownName(firmwarePath) + ": " + patched.error().text() + "; nothing written");
-
   const std::string target = output.empty() ? firmwarePath : output;
-  auto verify = [&](const std::string& written) -> std::optional<std::string> {
-    if (auto error = tc::firmware::verifyPatch(*original, written, *records)) return error->text();
-    return std::nullopt;
-  };
-  if (auto failure = tc::writeBytesFile(target, patched->bytes, verify))
-    return fail(failure->english + "; nothing written");
+  bool inPlace = false;
+  if (auto failure = tc::writeRecordsIntoFirmware(*original, shownName(firmwarePath), target,
+                                                  *records, &inPlace))
+    return fail(failure->english);
   std::cout << target << ": EEPROM records "
-            << (patched->inPlace ? "replaced line for line" : "cut out and appended") << "\n";
+            << (inPlace ? "replaced line for line" : "cut out and appended") << "\n";
   return 0;
 }
 

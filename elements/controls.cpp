@@ -243,6 +243,14 @@ void THIMainForm::centre() { setRect(centred(rect().width, rect().height, screen
 
 void THIMainForm::userClose() { out(1).fire(); }
 
+void THIMainForm::userCommand(WindowCommand command) {
+  if (commands_) commands_->command(command);
+}
+
+void THIMainForm::userDropFile(const std::string& path) {
+  if (commands_) commands_->openFile(path);
+}
+
 THISizeLimiter::THISizeLimiter(Network& net, THIMainForm& window, const TrackLimits& limits)
     : Element(net) {
   window.setLimits(limits);

@@ -215,6 +215,16 @@ struct TrackLimits {
   bool operator==(const TrackLimits&) const = default;
 };
 
+// What the window offers beyond its controls: shortcuts, a context menu and dropped files.
+enum class WindowCommand { OpenSettings, WriteFirmware };
+
+class WindowCommandHandler {
+ public:
+  virtual ~WindowCommandHandler() = default;
+  virtual void command(WindowCommand command) = 0;
+  virtual void openFile(const std::string& path) = 0;
+};
+
 // The top-level window. Its rect is the outer rectangle on the screen, frame and title included.
 // It is made hidden and centred on the primary screen; its start-up handler centres it again,
 // fires out 0 and shows it. out 0: created. out 1: closed by the user.
@@ -234,7 +244,14 @@ class THIMainForm : public Control {
   ScreenInfo screen() const;
   void userClose();
 
+  // The commands go to `handler`, if any; none makes them do nothing.
+  void setCommandHandler(WindowCommandHandler* handler) { commands_ = handler; }
+  bool hasCommands() const { return commands_ != nullptr; }
+  void userCommand(WindowCommand command);
+  void userDropFile(const std::string& path);
+
  private:
+  WindowCommandHandler* commands_ = nullptr;
   std::string title_;
   std::string icon_;
   std::optional<TrackLimits> limits_;

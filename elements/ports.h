@@ -75,12 +75,28 @@ class SaveDialogPort {
   virtual std::optional<std::string> askSavePath(const SaveDialogRequest& request) = 0;
 };
 
+// What a dialog that picks an existing file is asked with.
+struct OpenDialogRequest {
+  std::string title;
+  std::string filter;      // "description|pattern" pairs; patterns split by blanks
+  std::string initialDir;  // "." for the process's current folder
+  bool operator==(const OpenDialogRequest&) const = default;
+};
+
+class OpenDialogPort {
+ public:
+  virtual ~OpenDialogPort() = default;
+  // The chosen existing file's full path, or nothing when the user cancels.
+  virtual std::optional<std::string> askOpenPath(const OpenDialogRequest& request) = 0;
+};
+
 // The ports a network is built with; any may be null where a run has no use for it.
 struct Platform {
   TimerPort* timers = nullptr;
   MessagePort* messages = nullptr;
   ScreenPort* screen = nullptr;
   SaveDialogPort* saveDialog = nullptr;
+  OpenDialogPort* openDialog = nullptr;
 };
 
 }  // namespace tc

@@ -5,6 +5,7 @@
 #include <QIcon>
 #include <QPixmap>
 
+#include "qt/open_dialog.h"
 #include "qt/ports.h"
 #include "qt/save_dialog.h"
 #include "qt/views.h"
@@ -56,8 +57,9 @@ int runQtProgram(int argc, const char* const* argv) {
   QtScreenPort screen;
   QtLoop loop;
   QtSaveDialogPort saveDialog([&loop] { return loop.window(); });
-  return runProgram(firstArgument(argc, argv), Platform{&timers, &messages, &screen, &saveDialog},
-                    loop);
+  QtOpenDialogPort openDialog([&loop] { return loop.window(); });
+  return runProgram(firstArgument(argc, argv),
+                    Platform{&timers, &messages, &screen, &saveDialog, &openDialog}, loop);
 }
 
 }  // namespace tc::gui

@@ -1,14 +1,21 @@
 #include "qt/views.h"
 
+#include <QAction>
 #include <QCheckBox>
 #include <QCloseEvent>
+#include <QContextMenuEvent>
+#include <QDropEvent>
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QIcon>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
+#include <QMimeData>
 #include <QPixmap>
 #include <QPushButton>
+#include <QTimer>
+#include <QUrl>
 #include <QWidget>
 #include <QWindow>
 #include <algorithm>
@@ -16,6 +23,8 @@
 #include <functional>
 #include <map>
 #include <optional>
+
+#include "app/window_commands.h"
 
 namespace tc::gui {
 
@@ -83,11 +92,31 @@ class View : public W, public ControlView {
   bool updating_ = false;
 };
 
+// The single local file of a drag, if that is what it carries.
+std::optional<std::string> droppedFile(const QMimeData* mime) {
+  if (!mime || !mime->hasUrls() || mime->urls().size() != 1) return std::nullopt;
+  const QUrl url = mime->urls().constFirst();
+  if (!url.isLocalFile() || url.toLocalFile().isEmpty()) return std::nullopt;
+  return url.toLocalFile().toStdString();
+}
+
 class WindowView final : public View<QWidget, THIMainForm> {
  public:
   WindowView(THIMainForm& m, const QFont& font) : View(m, nullptr, font) {
     setWindowIcon(iconFor(m.icon()));
     setAttribute(Qt::WA_QuitOnClose, false);
+    // The commands beyond the window's controls: window-wide shortcuts, so they work with the
+    // focus in an entry too, and the same actions in the context menu.
+    openAction_ = command(kOpenSettingsItem, QKeySequence(Qt::CTRL | Qt::Key_O),
+                          WindowCommand::OpenSettings, "OpenSettingsAction");
+    writeAction_ = command(kWriteFirmwareItem, QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_S),
+                           WindowCommand::WriteFirmware, "WriteFirmwareAction");
+    setAcceptDrops(true);
+  }
+  // A file dropped on any control counts as dropped on the window: entry boxes would otherwise
+  // take the path as typed text.
+  void watchDrops() {
+    for (QWidget* child : findChildren<QWidget*>()) child->installEventFilter(this);
   }
   void setCloseHandler(std::function<void()> handler) { onClosed_ = std::move(handler); }
 
@@ -116,8 +145,62 @@ class WindowView final : public View<QWidget, THIMainForm> {
     if (model_) model_->userClose();
     if (onClosed_) onClosed_();
   }
+  // Reaches here from anywhere but a text box, which keeps its own menu.
+  void contextMenuEvent(QContextMenuEvent* e) override {
+    if (!model_ || !model_->hasCommands()) {
+      e->ignore();
+      return;
+    }
+    QMenu menu(this);
+    menu.setObjectName("WindowMenu");
+    menu.addAction(openAction_);
+    menu.addAction(writeAction_);
+    menu.exec(e->globalPos());
+  }
+  void dragEnterEvent(QDragEnterEvent* e) override { fileDrop(e); }
+  void dragMoveEvent(QDragMoveEvent* e) override { fileDrop(e); }
+  void dropEvent(QDropEvent* e) override { fileDrop(e); }
+  bool eventFilter(QObject* watched, QEvent* e) override {
+    switch (e->type()) {
+      case QEvent::DragEnter:
+      case QEvent::DragMove:
+      case QEvent::Drop:
+        return fileDrop(static_cast<QDropEvent*>(e));
+      default:
+        return QWidget::eventFilter(watched, e);
+    }
+  }
 
  private:
+  QAction* command(const char* text, const QKeySequence& keys, WindowCommand which,
+                   const char* name) {
+    auto* action = new QAction(qs(text), this);
+    action->setObjectName(name);
+    action->setShortcut(keys);
+    action->setShortcutContext(Qt::WindowShortcut);
+    connect(action, &QAction::triggered, this, [this, which] {
+      if (model_) model_->userCommand(which);
+    });
+    addAction(action);
+    return action;
+  }
+  // Takes a drag of one local file; the file is opened once the drop is over, so that a message
+  // about it does not hold the dragging program up.
+  bool fileDrop(QDropEvent* e) {
+    const std::optional<std::string> path =
+        model_ && model_->hasCommands() ? droppedFile(e->mimeData()) : std::nullopt;
+    if (!path) {
+      e->ignore();
+      return false;
+    }
+    e->acceptProposedAction();
+    if (e->type() == QEvent::Drop)
+      QTimer::singleShot(0, this, [this, p = *path] {
+        if (model_) model_->userDropFile(p);
+      });
+    return true;
+  }
+
   QMargins frame() const { return windowHandle() ? windowHandle()->frameMargins() : QMargins(); }
   void replaceForFrame() {
     if (model_ && !updating_ && frame() != margins_) {
@@ -144,6 +227,8 @@ class WindowView final : public View<QWidget, THIMainForm> {
   }
 
   std::function<void()> onClosed_;
+  QAction* openAction_ = nullptr;
+  QAction* writeAction_ = nullptr;
   Rect placed_{-1, -1, -1, -1};
   QMargins margins_{-1, -1, -1, -1};
 };
@@ -371,6 +456,7 @@ QWidget* buildViews(Control& root) {
     made[&c] = w;
     if (!top) top = w;
   });
+  if (auto* window = dynamic_cast<WindowView*>(top)) window->watchDrops();
   return top;
 }
 

@@ -104,7 +104,8 @@ class ScriptedLoop : public LoopPort {
   }
   void run() override {
     log.push_back(std::string("run ") + (window->net().startupDone() ? "started" : "unstarted") +
-                  (window->visible() ? " shown" : " hidden"));
+                  (window->visible() ? " shown" : " hidden") +
+                  (window->hasCommands() ? " with commands" : ""));
     window->userClose();
   }
   void detach() override { log.push_back("detach"); }
@@ -129,9 +130,9 @@ TEST(ProgramTest, NormalRunBuildsInertStartsLoopsAndFreesInReverse) {
     ManualClock clock;
     EXPECT_EQ(runProgram(first, Platform{&clock, &messages, nullptr, nullptr}, loop), 0);
     EXPECT_TRUE(messages.shown.empty());
-    EXPECT_EQ(loop.log,
-              (std::vector<std::string>{"attach inert hidden", "run started shown", "detach",
-                                        "~SaveButton", "~CodeBox", "~CodeLabel", "~MainForm"}));
+    EXPECT_EQ(loop.log, (std::vector<std::string>{
+                            "attach inert hidden", "run started shown with commands", "detach",
+                            "~SaveButton", "~CodeBox", "~CodeLabel", "~MainForm"}));
   }
 }
 
