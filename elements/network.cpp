@@ -56,11 +56,11 @@ TClassMultiBase::TClassMultiBase(Network& net, size_t inputs, size_t outputs, si
     : Element(net) {
   for (size_t i = 0; i < inputs; ++i) {
     OutputPoint& inner = entries_.emplace_back(net);
-    addInput([&inner](TData& v) { inner.fire(v); });
+    addInput([&inner](TData& v) { inner.fire(std::move(v)); });  // v is this crossing's own copy
   }
   for (size_t j = 0; j < outputs; ++j) {
     OutputPoint& outer = addOutput();
-    exits_.emplace_back([&outer](TData& v) { outer.fire(v); });
+    exits_.emplace_back([&outer](TData& v) { outer.fire(std::move(v)); });
   }
   for (size_t i = 0; i < dataInputs; ++i) {
     DataInput& outer = addDataInput();

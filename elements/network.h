@@ -6,10 +6,11 @@
 #pragma once
 
 #include <cstddef>
-#include <deque>
 #include <functional>
 #include <memory>
 #include <stdexcept>
+#include <string>
+#include <utility>
 #include <vector>
 
 #include "elements/ports.h"
@@ -86,6 +87,24 @@ class DataInput {
   DataOutput* source_ = nullptr;
 };
 
+// Points of one kind, in the order they were added. Each is allocated on its own, so references
+// stay valid while more are added; a std::deque gives that too, but allocates a map and a 512-byte
+// block even for no point at all, and a network has thousands of point lists.
+template <class T>
+class PointList {
+ public:
+  template <class... Args>
+  T& emplace_back(Args&&... args) {
+    return *items_.emplace_back(std::make_unique<T>(std::forward<Args>(args)...));
+  }
+  size_t size() const { return items_.size(); }
+  T& operator[](size_t i) { return *items_[i]; }
+  T& at(size_t i) { return *items_.at(i); }
+
+ private:
+  std::vector<std::unique_ptr<T>> items_;
+};
+
 // One element of the network: numbered points of four kinds, each kind numbered from 0.
 class Element {
  public:
@@ -115,17 +134,16 @@ class Element {
 
  private:
   template <class T>
-  static T& at(std::deque<T>& points, size_t i, const char* kind) {
+  static T& at(PointList<T>& points, size_t i, const char* kind) {
     if (i >= points.size()) throw std::out_of_range(std::string("no such ") + kind + " point");
     return points[i];
   }
 
   Network& net_;
-  // deques keep references stable while points are added
-  std::deque<InputPoint> inputs_;
-  std::deque<OutputPoint> outputs_;
-  std::deque<DataInput> dataInputs_;
-  std::deque<DataOutput> dataOutputs_;
+  PointList<InputPoint> inputs_;
+  PointList<OutputPoint> outputs_;
+  PointList<DataInput> dataInputs_;
+  PointList<DataOutput> dataOutputs_;
 };
 
 // Link helpers that read like the wiring tables.
@@ -178,17 +196,17 @@ class TClassMultiBase : public Element {
   }
 
   // The inner side of the numbered points.
-  OutputPoint& entry(size_t i) { return entries_.at(i); }    // fires when input i runs
-  InputPoint& exit(size_t j) { return exits_.at(j); }        // fires output j
-  DataOutput& param(size_t i) { return params_.at(i); }      // reads what data input i is linked to
-  DataInput& result(size_t j) { return results_.at(j); }     // data output j reads through it
+  OutputPoint& entry(size_t i) { return entries_.at(i); }  // fires when input i runs
+  InputPoint& exit(size_t j) { return exits_.at(j); }      // fires output j
+  DataOutput& param(size_t i) { return params_.at(i); }    // reads what data input i is linked to
+  DataInput& result(size_t j) { return results_.at(j); }   // data output j reads through it
 
  private:
   std::vector<std::unique_ptr<Element>> elements_;
-  std::deque<OutputPoint> entries_;
-  std::deque<InputPoint> exits_;
-  std::deque<DataOutput> params_;
-  std::deque<DataInput> results_;
+  PointList<OutputPoint> entries_;
+  PointList<InputPoint> exits_;
+  PointList<DataOutput> params_;
+  PointList<DataInput> results_;
 };
 
 }  // namespace tc
