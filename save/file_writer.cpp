@@ -10,6 +10,8 @@
 #include <cstdint>
 #include <cstring>
 
+#include "save/file_replace.h"
+
 namespace tc {
 
 namespace {
@@ -48,34 +50,6 @@ std::optional<std::string> readFileBytes(const std::string& path, int& err) {
   close(fd);
   if (!ok) return std::nullopt;
   return bytes;
-}
-
-std::string russianReason(int err) {
-  switch (err) {
-    case ENOSPC:
-      return "на диске нет места";
-    case EDQUOT:
-      return "превышена дисковая квота";
-    case EROFS:
-      return "диск доступен только для чтения";
-    case EACCES:
-    case EPERM:
-      return "нет доступа";
-    case ENOENT:
-      return "такого файла или папки нет";
-    case ENOTDIR:
-      return "часть пути не является папкой";
-    case EFBIG:
-      return "файл слишком велик";
-    case EISDIR:
-      return "это папка, а не файл";
-    case ENAMETOOLONG:
-      return "слишком длинное имя файла";
-    case EIO:
-      return "ошибка ввода-вывода";
-    default:
-      return std::strerror(err);
-  }
 }
 
 void ignoreFileSizeSignal() { signal(SIGXFSZ, SIG_IGN); }
@@ -225,10 +199,12 @@ std::optional<WriteFailure> readBack(const std::string& temp, std::string_view b
                       "the written file failed its check: " + *problem};
 }
 
+}  // namespace
+
 // Text and binary files are replaced the same way: a temporary file beside the target, filled,
 // synced, read back when asked, and renamed over it.
-std::optional<WriteFailure> replaceFile(const std::string& path, std::string_view bytes,
-                                        const ReadBackCheck& check = {}) {
+std::optional<WriteFailure> detail::replaceFile(const std::string& path, std::string_view bytes,
+                                                const ReadBackCheck& check) {
   if (path.empty()) return WriteFailure{"не указано имя файла", "no file name given"};
 
   Target target;
@@ -280,8 +256,6 @@ std::optional<WriteFailure> replaceFile(const std::string& path, std::string_vie
   return std::nullopt;
 }
 
-}  // namespace
-
 std::optional<std::string> toWindows1251(std::string_view utf8) {
   if (utf8.empty()) return std::string();
   iconv_t cd = iconv_open("CP1251", "UTF-8");
@@ -297,49 +271,6 @@ std::optional<std::string> toWindows1251(std::string_view utf8) {
   if (!ok) return std::nullopt;
   out.resize(out.size() - outLeft);
   return out;
-}
-
-namespace {
-
-// Every line and its CR LF in Windows-1251; nothing, with the failing line's index, when one
-// cannot be written so.
-std::optional<std::string> encodeLines(const std::vector<std::string>& lines, std::size_t& bad) {
-  std::string bytes;
-  for (std::size_t i = 0; i < lines.size(); ++i) {
-    std::optional<std::string> line = toWindows1251(lines[i]);
-    if (!line) {
-      bad = i;
-      return std::nullopt;
-    }
-    bytes += *line;
-    bytes += "\r\n";
-  }
-  return bytes;
-}
-
-}  // namespace
-
-std::optional<std::string> linesFileBytes(const std::vector<std::string>& lines) {
-  std::size_t bad = 0;
-  return encodeLines(lines, bad);
-}
-
-std::optional<std::string> writeLinesFile(const std::string& path,
-                                          const std::vector<std::string>& lines) {
-  if (path.empty()) return "не указано имя файла";
-
-  // The whole text is made before anything on disk is touched.
-  std::size_t bad = 0;
-  std::optional<std::string> bytes = encodeLines(lines, bad);
-  if (!bytes)
-    return "строку " + std::to_string(bad + 1) + " нельзя записать в кодировке Windows-1251";
-  if (auto failure = replaceFile(path, *bytes)) return failure->message;
-  return std::nullopt;
-}
-
-std::optional<WriteFailure> writeBytesFile(const std::string& path, std::string_view bytes,
-                                           const ReadBackCheck& check) {
-  return replaceFile(path, bytes, check);
 }
 
 }  // namespace tc

@@ -8,6 +8,7 @@
 #include <cstring>
 #include <random>
 
+#include "save/file_replace.h"
 #include "save/file_writer.h"
 #include "save/win32_text.h"
 
@@ -226,8 +227,10 @@ bool putInPlace(const std::wstring& temp, const std::wstring& target, bool exist
   return false;
 }
 
-std::optional<WriteFailure> replaceFile(const std::string& path, std::string_view bytes,
-                                        const ReadBackCheck& check = {}) {
+}  // namespace
+
+std::optional<WriteFailure> detail::replaceFile(const std::string& path, std::string_view bytes,
+                                                const ReadBackCheck& check) {
   if (path.empty() || isSeparator(path.back()))
     return WriteFailure{"не указано имя файла", "no file name given"};
   std::optional<std::wstring> wide = win32::toUtf16(path);
@@ -279,30 +282,6 @@ std::optional<WriteFailure> replaceFile(const std::string& path, std::string_vie
     problem = failure("не удалось заменить " + quoted(path), "cannot replace " + path, error);
   if (problem) DeleteFileW(temp.c_str());
   return problem;
-}
-
-}  // namespace
-
-std::string russianReason(int err) {
-  switch (err) {
-    case ENOSPC:
-      return "на диске нет места";
-    case EACCES:
-    case EPERM:
-      return "нет доступа";
-    case ENOENT:
-      return "такого файла или папки нет";
-    case EFBIG:
-      return "файл слишком велик";
-    case EISDIR:
-      return "это папка, а не файл";
-    case ENAMETOOLONG:
-      return "слишком длинное имя файла";
-    case EIO:
-      return "ошибка ввода-вывода";
-    default:
-      return std::strerror(err);
-  }
 }
 
 // Windows has no signal for a file-size limit.
@@ -405,45 +384,6 @@ std::optional<std::string> toWindows1251(std::string_view utf8) {
       usedDefault)
     return std::nullopt;
   return out;
-}
-
-namespace {
-
-std::optional<std::string> encodeLines(const std::vector<std::string>& lines, std::size_t& bad) {
-  std::string bytes;
-  for (std::size_t i = 0; i < lines.size(); ++i) {
-    std::optional<std::string> line = toWindows1251(lines[i]);
-    if (!line) {
-      bad = i;
-      return std::nullopt;
-    }
-    bytes += *line;
-    bytes += "\r\n";
-  }
-  return bytes;
-}
-
-}  // namespace
-
-std::optional<std::string> linesFileBytes(const std::vector<std::string>& lines) {
-  std::size_t bad = 0;
-  return encodeLines(lines, bad);
-}
-
-std::optional<std::string> writeLinesFile(const std::string& path,
-                                          const std::vector<std::string>& lines) {
-  if (path.empty()) return "не указано имя файла";
-  std::size_t bad = 0;
-  std::optional<std::string> bytes = encodeLines(lines, bad);
-  if (!bytes)
-    return "строку " + std::to_string(bad + 1) + " нельзя записать в кодировке Windows-1251";
-  if (auto failure = replaceFile(path, *bytes)) return failure->message;
-  return std::nullopt;
-}
-
-std::optional<WriteFailure> writeBytesFile(const std::string& path, std::string_view bytes,
-                                           const ReadBackCheck& check) {
-  return replaceFile(path, bytes, check);
 }
 
 }  // namespace tc
