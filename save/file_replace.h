@@ -1,4 +1,4 @@
-// The one platform-specific step of the safe writer, shared by the text and the raw-bytes writers.
+// The platform's own steps of the safe writer and the input reader, and the messages they share.
 #pragma once
 
 #include <optional>
@@ -13,5 +13,10 @@ namespace tc::detail {
 // with `check` when one is given; on a failure the old file is exactly as it was.
 std::optional<WriteFailure> replaceFile(const std::string& path, std::string_view bytes,
                                         const ReadBackCheck& check);
+
+// Why readInputFile refused `path` ("-" for standard input), in Russian and in English.
+FileFailure inputError(const std::string& path, int err);
+FileFailure inputTooLong(const std::string& path);
+FileFailure inputNotRegular(const std::string& path);
 
 }  // namespace tc::detail

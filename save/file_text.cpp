@@ -40,6 +40,31 @@ std::string russianReason(int err) {
   }
 }
 
+namespace detail {
+
+namespace {
+std::string shownInput(const std::string& path) {
+  return path == "-" ? std::string("standard input") : path;
+}
+}  // namespace
+
+FileFailure inputError(const std::string& path, int err) {
+  return {"не удалось прочитать «" + path + "»: " + russianReason(err),
+          "cannot read " + shownInput(path) + ": " + std::strerror(err)};
+}
+
+FileFailure inputTooLong(const std::string& path) {
+  const std::string limit = std::to_string(kMaxInputBytes >> 20);
+  return {"«" + path + "» больше " + limit + " МиБ",
+          shownInput(path) + " is larger than " + limit + " MiB"};
+}
+
+FileFailure inputNotRegular(const std::string& path) {
+  return {"«" + path + "» — это не обычный файл", shownInput(path) + " is not a regular file"};
+}
+
+}  // namespace detail
+
 namespace {
 
 // Every line and its CR LF in Windows-1251; nothing, with the failing line's index, when one

@@ -55,20 +55,12 @@ std::optional<std::string> readFileBytes(const std::string& path, int& err) {
 void ignoreFileSizeSignal() { signal(SIGXFSZ, SIG_IGN); }
 
 std::optional<std::string> readInputFile(const std::string& path, FileFailure& failure) {
-  const std::string shown = path == "-" ? std::string("standard input") : path;
-  const std::string limitText = std::to_string(kMaxInputBytes >> 20);
-  auto fail = [&](const std::string& russian, const std::string& english) {
-    failure = FileFailure{russian, english};
+  auto fail = [&](FileFailure why) {
+    failure = std::move(why);
     return std::nullopt;
   };
-  auto failErr = [&](int err) {
-    return fail("не удалось прочитать «" + path + "»: " + russianReason(err),
-                "cannot read " + shown + ": " + std::strerror(err));
-  };
-  auto tooLong = [&] {
-    return fail("«" + path + "» больше " + limitText + " МиБ",
-                shown + " is larger than " + limitText + " MiB");
-  };
+  auto failErr = [&](int err) { return fail(detail::inputError(path, err)); };
+  auto tooLong = [&] { return fail(detail::inputTooLong(path)); };
 
   std::string bytes;
   int err = 0;
@@ -89,8 +81,7 @@ std::optional<std::string> readInputFile(const std::string& path, FileFailure& f
   struct stat st {};
   if (fstat(fd, &st) != 0) return failErr(errno);
   if (S_ISDIR(st.st_mode)) return failErr(EISDIR);
-  if (!S_ISREG(st.st_mode))
-    return fail("«" + path + "» — это не обычный файл", shown + " is not a regular file");
+  if (!S_ISREG(st.st_mode)) return fail(detail::inputNotRegular(path));
   if (std::uintmax_t(st.st_size) > kMaxInputBytes) return tooLong();
   fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) & ~O_NONBLOCK);
   bytes.reserve(size_t(st.st_size));

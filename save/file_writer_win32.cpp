@@ -288,20 +288,12 @@ std::optional<WriteFailure> detail::replaceFile(const std::string& path, std::st
 void ignoreFileSizeSignal() {}
 
 std::optional<std::string> readInputFile(const std::string& path, FileFailure& failure) {
-  const std::string shown = path == "-" ? std::string("standard input") : path;
-  const std::string limitText = std::to_string(kMaxInputBytes >> 20);
-  auto fail = [&](const std::string& russian, const std::string& english) {
-    failure = FileFailure{russian, english};
+  auto fail = [&](FileFailure why) {
+    failure = std::move(why);
     return std::nullopt;
   };
-  auto failErr = [&](int err) {
-    return fail("не удалось прочитать «" + path + "»: " + russianReason(err),
-                "cannot read " + shown + ": " + std::strerror(err));
-  };
-  auto tooLong = [&] {
-    return fail("«" + path + "» больше " + limitText + " МиБ",
-                shown + " is larger than " + limitText + " MiB");
-  };
+  auto failErr = [&](int err) { return fail(detail::inputError(path, err)); };
+  auto tooLong = [&] { return fail(detail::inputTooLong(path)); };
 
   HANDLE h = INVALID_HANDLE_VALUE;
   Handle owned;
@@ -319,8 +311,7 @@ std::optional<std::string> readInputFile(const std::string& path, FileFailure& f
                             OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
     if (!file.valid()) return failErr(errnoOf(GetLastError()));
     // Devices and pipes given by name are refused: reading them may never end.
-    if (GetFileType(file.get()) != FILE_TYPE_DISK)
-      return fail("«" + path + "» — это не обычный файл", shown + " is not a regular file");
+    if (GetFileType(file.get()) != FILE_TYPE_DISK) return fail(detail::inputNotRegular(path));
     LARGE_INTEGER size{};
     if (GetFileSizeEx(file.get(), &size) && std::uint64_t(size.QuadPart) > kMaxInputBytes)
       return tooLong();
