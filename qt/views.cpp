@@ -185,15 +185,19 @@ class WindowView final : public View<QWidget, THIMainForm> {
     return action;
   }
   // Takes a drag of one local file; the file is opened once the drop is over, so that a message
-  // about it does not hold the dragging program up.
+  // about it does not hold the dragging program up. The drop is always a copy, whatever the source
+  // proposes: a source told "moved" may delete the user's file.
   bool fileDrop(QDropEvent* e) {
     const std::optional<std::string> path =
-        model_ && model_->hasCommands() ? droppedFile(e->mimeData()) : std::nullopt;
+        model_ && model_->hasCommands() && (e->possibleActions() & Qt::CopyAction)
+            ? droppedFile(e->mimeData())
+            : std::nullopt;
     if (!path) {
       e->ignore();
       return false;
     }
-    e->acceptProposedAction();
+    e->setDropAction(Qt::CopyAction);
+    e->accept();
     if (e->type() == QEvent::Drop)
       QTimer::singleShot(0, this, [this, p = *path] {
         if (model_) model_->userDropFile(p);

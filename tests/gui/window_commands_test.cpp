@@ -291,18 +291,25 @@ TEST_F(WindowCommandsTest, BadFilesChangeNothingAndTheMessageNamesTheLine) {
   EXPECT_EQ(openDialog.requests().back(), openSettingsRequest());
 }
 
-// A drag of `urls` onto `target`: whether it is taken, and the values opened once it is over.
-bool drop(QWidget* target, const QList<QUrl>& urls, const QString& text = {}) {
+// A drag of `urls` onto `target` that offers `actions` and proposes `proposed`: whether it is
+// taken, and the values opened once it is over; `done` gets the action the source is told of.
+bool drop(QWidget* target, const QList<QUrl>& urls, const QString& text = {},
+          Qt::DropActions actions = Qt::CopyAction, Qt::DropAction proposed = Qt::CopyAction,
+          Qt::DropAction* done = nullptr) {
   QMimeData mime;
   mime.setUrls(urls);
   if (!text.isEmpty()) mime.setText(text);
   const QPoint at = target->rect().center();
-  QDragEnterEvent enter(at, Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
+  QDragEnterEvent enter(at, actions, &mime, Qt::LeftButton, Qt::NoModifier);
+  enter.setDropAction(proposed);
   QApplication::sendEvent(target, &enter);
   if (!enter.isAccepted()) return false;
-  QDropEvent dropped(QPointF(at), Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
+  EXPECT_EQ(enter.dropAction(), Qt::CopyAction);
+  QDropEvent dropped(QPointF(at), actions, &mime, Qt::LeftButton, Qt::NoModifier);
+  dropped.setDropAction(proposed);
   QApplication::sendEvent(target, &dropped);
   QTest::qWait(10);
+  if (done) *done = dropped.dropAction();
   return dropped.isAccepted();
 }
 
@@ -322,6 +329,29 @@ TEST_F(WindowCommandsTest, AFileDroppedOnTheWindowOrAnEntryIsOpened) {
   EXPECT_TRUE(drop(gui::widgetOf(form.interval(6).frame()), {QUrl::fromLocalFile(saved)}));
   EXPECT_EQ(entriesOf(form.interval(1)), (std::vector<std::string>{"8", "0", "20", "30", "0"}));
   EXPECT_TRUE(messages.shown.empty());
+}
+
+// A file manager that is told "moved" may delete the original: the window only ever copies.
+TEST_F(WindowCommandsTest, ADropIsAlwaysACopyWhateverTheSourceProposes) {
+  const std::string file = path("timer.txt");
+  writeBytes(file, readBytes(sample("saved_utf8.txt")));
+  const QList<QUrl> urls{QUrl::fromLocalFile(QString::fromStdString(file))};
+  const Qt::DropActions copyOrMove = Qt::CopyAction | Qt::MoveAction;
+  for (QWidget* target : {static_cast<QWidget*>(window.get()),
+                          static_cast<QWidget*>(viewOf<QLineEdit>(form.interval(2).offHours()))}) {
+    open(sample("new_saved_utf8.txt"));
+    Qt::DropAction done = Qt::IgnoreAction;
+    EXPECT_TRUE(drop(target, urls, {}, copyOrMove, Qt::MoveAction, &done));
+    EXPECT_EQ(done, Qt::CopyAction);
+    EXPECT_EQ(entriesOf(form.interval(1)), (std::vector<std::string>{"8", "0", "20", "30", "0"}));
+  }
+  // A source that only lets the file go is refused: nothing is opened.
+  open(sample("new_saved_utf8.txt"));
+  const State before = state();
+  EXPECT_FALSE(drop(window.get(), urls, {}, Qt::MoveAction, Qt::MoveAction));
+  EXPECT_TRUE(state() == before);
+  EXPECT_TRUE(messages.shown.empty());
+  EXPECT_TRUE(fs::exists(file));
 }
 
 TEST_F(WindowCommandsTest, WritesIntoEachFirmwareLayoutAsThePatchCommandDoes) {
