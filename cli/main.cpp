@@ -2,6 +2,7 @@
 // network, reads them back out of saved or firmware HEX files, and patches firmware files.
 
 #include <CLI/CLI.hpp>
+#include <algorithm>
 #include <array>
 #include <cstring>
 #include <iostream>
@@ -55,8 +56,10 @@ struct SettingsArgs {
   }
 };
 
-void addSettingsOptions(CLI::App& app, SettingsArgs& a) {
-  const char* group = "Settings (entries not given keep the window's start values)";
+void addSettingsOptions(CLI::App& app, SettingsArgs& a,
+                        const char* group =
+                            "Settings (entries not given keep the window's "
+                            "start values)") {
   app.add_option("-i,--interval", a.intervals,
                  "Interval K (1 to 8) switches on at the first time and off at the second, "
                  "HH:MM 00:00 to 23:59 (8:00 and 08:00 alike); may be repeated")
@@ -77,42 +80,41 @@ void addSettingsOptions(CLI::App& app, SettingsArgs& a) {
                  "Clock correction in steps of 2.6367 s a day, -99 to 999: 12, -5, +7, $ff, 0xA")
       ->type_name("N")
       ->group(group);
+  // One value after each option: "-i 1=8:00-9:00 2=..." is a mistake, not two intervals.
+  for (const char* name : {"-i", "-p", "--pulse-length", "-r", "-c"})
+    app.get_option(name)->allow_extra_args(false);
 }
 
-// What the user asked for, each entry only when given, so that the rest keep the start values.
-struct Entries {
-  TimerSettings settings;  // the start values where nothing was given
-  std::array<bool, tc::firmware::kIntervalCount> times{}, pulse{};
-  bool reset = false, correction = false;
-};
-
-Result<Entries> checkSettings(const SettingsArgs& a) {
+// The options applied to `base`: the window's start values, or for patch the settings the
+// firmware file already holds. What is not named keeps its value from `base`.
+Result<TimerSettings> checkSettings(const SettingsArgs& a, TimerSettings base = {}) {
   namespace fw = tc::firmware;
-  Entries e;
+  TimerSettings s = base;
+  std::array<bool, fw::kIntervalCount> timesGiven{}, pulseGiven{};
   auto twice = [](const std::string& option, const std::string& what) {
-    return Error{"option " + option + ": " + what + " given twice"};
+    return Error{"option " + option + ": " + what + " given twice; give it once"};
   };
   for (const std::string& v : a.intervals) {
     auto t = fw::parseIntervalTimes(v, "-i/--interval");
     if (!t) return t.error();
-    if (e.times[t->interval - 1])
+    if (timesGiven[t->interval - 1])
       return twice("-i/--interval",
                    "the times of interval " + std::to_string(t->interval) + " are");
-    e.times[t->interval - 1] = true;
-    e.settings.intervals[t->interval - 1].on = t->on;
-    e.settings.intervals[t->interval - 1].off = t->off;
+    timesGiven[t->interval - 1] = true;
+    s.intervals[t->interval - 1].on = t->on;
+    s.intervals[t->interval - 1].off = t->off;
   }
   auto pulses = [&](const std::vector<std::string>& values, const char* option,
                     bool ticked) -> std::optional<Error> {
     for (const std::string& v : values) {
       auto p = fw::parseIntervalPulse(v, option);
       if (!p) return p.error();
-      if (e.pulse[p->interval - 1])
+      if (pulseGiven[p->interval - 1])
         return twice(option, "the pulse of interval " + std::to_string(p->interval) +
                                  " is (by -p/--pulse or --pulse-length)");
-      e.pulse[p->interval - 1] = true;
-      e.settings.intervals[p->interval - 1].pulse = ticked;
-      e.settings.intervals[p->interval - 1].pulseLength = p->seconds;
+      pulseGiven[p->interval - 1] = true;
+      s.intervals[p->interval - 1].pulse = ticked;
+      s.intervals[p->interval - 1].pulseLength = p->seconds;
     }
     return std::nullopt;
   };
@@ -122,29 +124,32 @@ Result<Entries> checkSettings(const SettingsArgs& a) {
   if (!a.resets.empty()) {
     auto t = fw::parseTime(a.resets.front(), "-r/--reset");
     if (!t) return t.error();
-    e.reset = true;
-    e.settings.reset = *t;
+    s.reset = *t;
   }
   if (a.corrections.size() > 1) return twice("-c/--correction", "the correction is");
   if (!a.corrections.empty()) {
     auto c = fw::parseCorrection(a.corrections.front(), "-c/--correction");
     if (!c) return c.error();
-    e.correction = true;
-    e.settings.correction = *c;
+    s.correction = *c;
   }
-  return e;
+  return s;
 }
 
-// Types the entries into the window's network as a user would. The correction goes in as plain
-// decimal: its box holds three characters, too few for some forms the option accepts ("0x1F").
-void enter(tc::HeadlessCalculator& calc, const Entries& e) {
+// Types the settings into the window's network as a user would; entries at their start values
+// are left alone. The correction goes in as plain decimal: its box holds three characters, too
+// few for some forms the option accepts ("0x1F").
+void enter(tc::HeadlessCalculator& calc, const TimerSettings& s) {
+  const TimerSettings start;
   for (int k = 1; k <= tc::firmware::kIntervalCount; ++k) {
-    const tc::firmware::IntervalSettings& i = e.settings.intervals[k - 1];
-    if (e.times[k - 1]) calc.setTimes(k, i.on / 60, i.on % 60, i.off / 60, i.off % 60);
-    if (e.pulse[k - 1]) calc.setPulse(k, i.pulseLength, i.pulse);
+    const tc::firmware::IntervalSettings& i = s.intervals[k - 1];
+    const tc::firmware::IntervalSettings& from = start.intervals[k - 1];
+    if (i.on != from.on || i.off != from.off)
+      calc.setTimes(k, i.on / 60, i.on % 60, i.off / 60, i.off % 60);
+    if (i.pulse != from.pulse || i.pulseLength != from.pulseLength)
+      calc.setPulse(k, i.pulseLength, i.pulse);
   }
-  if (e.reset) calc.setReset(e.settings.reset / 60, e.settings.reset % 60);
-  if (e.correction) calc.setCorrection(std::to_string(e.settings.correction));
+  if (s.reset != start.reset) calc.setReset(s.reset / 60, s.reset % 60);
+  if (s.correction != start.correction) calc.setCorrection(std::to_string(s.correction));
 }
 
 // The six EEPROM records out of the window's eight lines, checked against the settings' own
@@ -162,11 +167,11 @@ Result<std::vector<std::string>> eepromRecordsOf(const std::vector<std::string>&
   return expected;
 }
 
-int generate(const Entries& e, const std::string& output, bool code) {
+int generate(const TimerSettings& settings, const std::string& output, bool code) {
   tc::HeadlessCalculator calc;
-  enter(calc, e);
+  enter(calc, settings);
   const std::vector<std::string> lines = calc.lines();
-  auto records = eepromRecordsOf(lines, e.settings);
+  auto records = eepromRecordsOf(lines, settings);
   if (!records) return fail(records.error().text());
   if (code) {
     std::cout << calc.code() << "\n";
@@ -195,17 +200,37 @@ int decode(const std::string& path, bool options) {
   return 0;
 }
 
-// The patched file is read back and verified before it takes the original's place; one that
-// fails leaves every file as it was.
-int patch(const std::string& firmwarePath, const std::string& output, const Entries& e) {
+// The options change what they name in the settings the firmware file already holds; with
+// `fromStart`, or when the file holds no EEPROM records, in the window's start values. The patched
+// file is read back and verified before it takes the original's place; one that fails leaves
+// every file as it was.
+int patch(const std::string& firmwarePath, const std::string& output, const SettingsArgs& args,
+          bool fromStart) {
   if (firmwarePath == "-" && output.empty())
-    return fail("patch -: standard input cannot be patched in place; give -o OUT");
+    return fail("standard input cannot be patched in place; give -o OUT for the patched file");
   auto original = readFile(firmwarePath);
   if (!original) return fail(original.error().text());
 
+  TimerSettings base;
+  if (!fromStart) {
+    auto held = tc::firmware::decodeFileIfAny(*original);
+    if (!held) {
+      // A malformed file cannot be patched at all; --from-start helps only with records that are
+      // well formed but do not decode.
+      if (auto memory = tc::firmware::readMemory(*original); !memory)
+        return fail(shownName(firmwarePath) + ": " + memory.error().text() + "; nothing written");
+      return fail(shownName(firmwarePath) + ": " + held.error().text() +
+                  "; the settings it holds cannot be kept. Give --from-start to start from the "
+                  "window's start values instead; nothing written");
+    }
+    if (*held) base = **held;
+  }
+  auto settings = checkSettings(args, base);
+  if (!settings) return fail(settings.error().text());
+
   tc::HeadlessCalculator calc;
-  enter(calc, e);
-  auto records = eepromRecordsOf(calc.lines(), e.settings);
+  enter(calc, *settings);
+  auto records = eepromRecordsOf(calc.lines(), *settings);
   if (!records) return fail(records.error().text());
 
   const std::string target = output.empty() ? firmwarePath : output;
@@ -230,7 +255,10 @@ const char* kDescription =
     "  decode FILE       prints the settings held by a saved file or a firmware HEX file;\n"
     "                    --options prints the options that reproduce them instead\n"
     "  patch FIRMWARE    puts the records for the settings options into a firmware HEX file,\n"
-    "                    every other line and byte kept; the result is read back and checked\n"
+    "                    every other line and byte kept; the result is read back and checked.\n"
+    "                    The options change only what they name in the settings the file\n"
+    "                    holds; --from-start starts from the window's start values instead\n"
+    "                    (as does a file without EEPROM records)\n"
     "\n"
     "Input files are regular files of at most 64 MiB, or - for standard input.\n"
     "A read-only target is not written. Values out of range, malformed or given twice are\n"
@@ -244,8 +272,67 @@ const char* kFooter =
     "  timercalc-cli $(timercalc-cli decode --options old.hex) -o timer.txt\n"
     "  timercalc-cli patch Timer_nolt.hex -i 2=22:00-6:00 --pulse-length 2=30 -o new.hex";
 
+std::string seeHelp() { return std::string(" (see ") + kName + " --help)"; }
+
+// An option of `app` or of its commands by any of its names, or null.
+const CLI::Option* findOption(const CLI::App& app, const std::string& name) {
+  if (const CLI::Option* o = app.get_option_no_throw(name)) return o;
+  for (const CLI::App* sub : app.get_subcommands())
+    if (const CLI::Option* o = sub->get_option_no_throw(name)) return o;
+  return nullptr;
+}
+
+std::string needsValue(const CLI::Option& o) {
+  std::string names = o.get_name(false, true);
+  std::replace(names.begin(), names.end(), ',', '/');
+  const std::string type = o.get_type_name();
+  return "option " + names + " needs a value" + (type.empty() ? "" : " (" + type + ")") +
+         " right after it";
+}
+
+// The parser's errors in the words of the program's own messages: what is wrong, what to do.
+std::string plainWords(const CLI::ParseError& e, const CLI::App& app) {
+  const std::string what = e.what();
+  if (dynamic_cast<const CLI::ExtrasError*>(&e)) {
+    // "The following argument(s) was/were not expected: a b"
+    const std::size_t colon = what.find(": ");
+    std::string first = colon == std::string::npos ? what : what.substr(colon + 2);
+    first = first.substr(0, first.find(' '));
+    if (first.size() > 1 && first.starts_with('-'))
+      return "there is no option " + first.substr(0, first.find('='));
+    return "\"" + first +
+           "\" is not expected here: the commands are decode and patch, each takes one file, "
+           "and settings are given as options";
+  }
+  if (dynamic_cast<const CLI::ArgumentMismatch*>(&e)) {
+    // "NAME: 1 required TYPE missing", "NAME: At Most 1 required but received 2", ...
+    const std::string name = what.substr(0, what.find(':'));
+    const CLI::Option* o = findOption(app, name);
+    std::string names = o ? o->get_name(false, true) : name;
+    std::replace(names.begin(), names.end(), ',', '/');
+    if (what.find("At Most") != std::string::npos)
+      return "option " + names + " is given more than once; give it once";
+    return o ? needsValue(*o) : "option " + names + " needs a value right after it";
+  }
+  return "the arguments cannot be read: " + what;
+}
+
+// The file a command needs is checked after parsing, so that its message can say what to do; the
+// usage line shows it as needed all the same.
+class Formatter : public CLI::Formatter {
+ public:
+  std::string make_usage(const CLI::App* app, std::string name) const override {
+    std::string usage = CLI::Formatter::make_usage(app, std::move(name));
+    for (const std::string file : {"FILE", "FIRMWARE"})
+      if (auto at = usage.find("[" + file + "]"); at != std::string::npos)
+        usage.replace(at, file.size() + 2, file);
+    return usage;
+  }
+};
+
 int run(int argc, char** argv) {
   CLI::App app(kDescription, kName);
+  app.formatter(std::make_shared<Formatter>());
   app.footer(kFooter);
   app.require_subcommand(0, 1);
   // The same options everywhere: on Windows "/name" is a path, not an option (the subcommands
@@ -259,16 +346,19 @@ int run(int argc, char** argv) {
   auto* outOpt =
       app.add_option("-o,--output", output, "Write the lines to FILE as the window saves them")
           ->type_name("FILE");
-  app.add_flag("--code", code, "Print the EEPROM code text instead of the lines")->excludes(outOpt);
+  app.add_flag("--code", code, "Print the EEPROM code text instead of the lines (not with -o)");
+  app.set_version_flag("--version", std::string(kName) + " " + TIMERCALC_VERSION,
+                       "Print the version and stop");
 
   std::string decodePath;
   bool asOptions = false;
   CLI::App* decodeCmd = app.add_subcommand(
       "decode", "Print the settings in a saved file or a firmware HEX file (the EEPROM records)");
-  decodeCmd
-      ->add_option("FILE", decodePath,
-                   "A saved file or a whole firmware HEX file; - for standard input")
-      ->required();
+  auto* decodeFileOpt =
+      decodeCmd
+          ->add_option("FILE", decodePath,
+                       "A saved file or a whole firmware HEX file; - for standard input")
+          ->type_name("");
   decodeCmd->add_flag("--options", asOptions,
                       "Print the one line of options that reproduces the settings");
 
@@ -278,14 +368,30 @@ int run(int argc, char** argv) {
       "patch",
       "Put the EEPROM records for the settings options into FIRMWARE (in place, or with -o "
       "into OUT), every other line kept byte for byte");
-  patchCmd->add_option("FIRMWARE", firmwarePath, "The firmware Intel HEX file")->required();
+  auto* firmwareOpt =
+      patchCmd->add_option("FIRMWARE", firmwarePath, "The firmware Intel HEX file")->type_name("");
   auto* patchOutOpt =
       patchCmd
           ->add_option("-o,--output", patchOutput,
                        "Write the patched file to OUT, FIRMWARE untouched (needed when FIRMWARE "
                        "is - for standard input)")
           ->type_name("OUT");
-  addSettingsOptions(*patchCmd, patchArgs);
+  bool fromStart = false;
+  patchCmd->add_flag("--from-start", fromStart,
+                     "Start from the window's start values instead of the settings FIRMWARE "
+                     "holds: what the options do not name is reset");
+  addSettingsOptions(*patchCmd, patchArgs,
+                     "Settings (what is not given keeps its value in "
+                     "FIRMWARE; with --from-start, the start value)");
+
+  // The parser would take an option that follows one without its value as that value.
+  for (int i = 1; i < argc; ++i) {
+    const CLI::Option* o = findOption(app, argv[i]);
+    if (!o || !o->nonpositional() || o->get_expected_min() == 0) continue;
+    const std::string next = i + 1 < argc ? argv[i + 1] : "";
+    const CLI::Option* n = findOption(app, next.substr(0, next.find('=')));
+    if (i + 1 == argc || (n && n->nonpositional())) return fail(needsValue(*o) + seeHelp());
+  }
 
   try {
     app.parse(argc, argv);
@@ -293,9 +399,25 @@ int run(int argc, char** argv) {
     return app.exit(e);
   } catch (const CLI::CallForAllHelp& e) {
     return app.exit(e);
+  } catch (const CLI::CallForVersion& e) {
+    return app.exit(e);
   } catch (const CLI::ParseError& e) {
-    return fail(std::string(e.what()) + " (see " + kName + " --help)");
+    return fail(plainWords(e, app) + seeHelp());
   }
+
+  // Checked here rather than by the parser, so that the message says what to do.
+  if (decodeCmd->parsed() && decodeFileOpt->count() == 0)
+    return fail(
+        "decode: no file given; name the saved file or firmware file to read, or - for "
+        "standard input: " +
+        std::string(kName) + " decode FILE");
+  if (patchCmd->parsed() && firmwareOpt->count() == 0)
+    return fail("patch: no firmware file given; name the Intel HEX file to patch: " +
+                std::string(kName) + " patch FIRMWARE [-o OUT] [settings]");
+  if (code && outOpt->count() > 0)
+    return fail(
+        "--code prints the EEPROM code text and -o writes the lines to a file; give one "
+        "of them");
 
   const bool generating = !decodeCmd->parsed() && !patchCmd->parsed();
   if (!generating && (genArgs.any() || !output.empty() || code))
@@ -307,10 +429,11 @@ int run(int argc, char** argv) {
 
   if (decodeCmd->parsed()) return decode(decodePath, asOptions);
 
-  auto entries = checkSettings(generating ? genArgs : patchArgs);
-  if (!entries) return fail(entries.error().text());
-  if (generating) return generate(*entries, output, code);
-  return patch(firmwarePath, patchOutput, *entries);
+  // The options are checked before any file is read.
+  auto settings = checkSettings(generating ? genArgs : patchArgs);
+  if (!settings) return fail(settings.error().text());
+  if (generating) return generate(*settings, output, code);
+  return patch(firmwarePath, patchOutput, patchArgs, fromStart);
 }
 
 }  // namespace

@@ -422,6 +422,17 @@ Result<TimerSettings> decodeFile(std::string_view fileBytes) {
   return decodeImage(read->image, &read->lines);
 }
 
+Result<std::optional<TimerSettings>> decodeFileIfAny(std::string_view fileBytes) {
+  auto memory = readMemory(fileBytes);
+  if (!memory) return memory.error();
+  bool any = false;
+  for (std::uint32_t a = kRegionStart; a < kRegionEnd && !any; ++a) any = memory->at(a).has_value();
+  if (!any) return std::optional<TimerSettings>();
+  auto settings = decodeFile(fileBytes);
+  if (!settings) return settings.error();
+  return std::optional<TimerSettings>(*settings);
+}
+
 std::string formatRecord(std::uint8_t type, std::uint16_t offset,
                          std::span<const std::uint8_t> data) {
   std::string line = ":";

@@ -115,6 +115,10 @@ Result<EepromRead> readEeprom(std::string_view fileBytes);
 // readEeprom, then decodeImage with errors naming the line.
 Result<TimerSettings> decodeFile(std::string_view fileBytes);
 
+// The settings a firmware file holds: nullopt when it holds no byte of the EEPROM region at all,
+// decodeFile's error when it holds some that do not decode (part of the region, say).
+Result<std::optional<TimerSettings>> decodeFileIfAny(std::string_view fileBytes);
+
 // "0x4200", at least four upper-case digits; "3F": two upper-case digits.
 std::string hexAddress(std::uint32_t address);
 std::string hexByte(unsigned value);

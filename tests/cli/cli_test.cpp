@@ -374,7 +374,7 @@ TEST_F(CliTest, PatchGivesTheExpectedFileInEveryLayoutKeepingTheOtherLines) {
     const std::string expected = readBytes(sample(std::string(name) + ".patched.hex"));
     // In place.
     writeBytes(path("fw.hex"), original);
-    Outcome r = run(std::vector<std::string>{"patch", path("fw.hex")} + settings);
+    Outcome r = run(std::vector<std::string>{"patch", path("fw.hex"), "--from-start"} + settings);
     ASSERT_EQ(r.code, 0) << name << ": " << r.err;
     EXPECT_EQ(readBytes(path("fw.hex")), expected) << name;
     EXPECT_EQ(run({"decode", "--options", path("fw.hex")}).out,
@@ -382,7 +382,9 @@ TEST_F(CliTest, PatchGivesTheExpectedFileInEveryLayoutKeepingTheOtherLines) {
     // Elsewhere, the firmware untouched.
     writeBytes(path("fw.hex"), original);
     const Snapshot before = Snapshot::of(path("fw.hex"));
-    r = run(std::vector<std::string>{"patch", path("fw.hex"), "-o", path("out.hex")} + settings);
+    r = run(
+        std::vector<std::string>{"patch", path("fw.hex"), "-o", path("out.hex"), "--from-start"} +
+        settings);
     ASSERT_EQ(r.code, 0) << name << ": " << r.err;
     EXPECT_EQ(readBytes(path("out.hex")), expected) << name;
     EXPECT_TRUE(Snapshot::of(path("fw.hex")) == before) << name;
@@ -395,7 +397,7 @@ TEST_F(CliTest, PatchWithOtherSettingsChangesOnlyTheRecordLines) {
   const std::string original = readBytes(sample("ours_crlf.hex"));
   writeBytes(path("fw.hex"), original);
   const std::vector<std::string> args{"-i", "4=12:00-13:30", "-p", "4=42", "-c", "-99"};
-  ASSERT_EQ(run(std::vector<std::string>{"patch", path("fw.hex")} + args).code, 0);
+  ASSERT_EQ(run(std::vector<std::string>{"patch", "--from-start", path("fw.hex")} + args).code, 0);
   const std::vector<std::string> before = splitLines(original);
   const std::vector<std::string> after = splitLines(readBytes(path("fw.hex")));
   ASSERT_EQ(before.size(), after.size());
@@ -409,6 +411,65 @@ TEST_F(CliTest, PatchWithOtherSettingsChangesOnlyTheRecordLines) {
     }
   }
   EXPECT_EQ(changed, 6);
+}
+
+// "patch FILE -i 2=..." reads as "change interval 2 in this firmware": every other setting the
+// file holds stays, unless --from-start asks for the start values.
+TEST_F(CliTest, PatchChangesOnlyWhatTheOptionsNameInTheFileSettings) {
+  std::string noEeprom;  // the sample firmware without its EEPROM records
+  for (const std::string& line : splitLines(readBytes(sample("ours_crlf.hex"))))
+    if (!line.starts_with(":1042")) noEeprom += line + "\n";
+  const std::string held = "-i 1=08:00-20:30 -p 3=10 --pulse-length 5=7 -r 06:15 -c -5";
+  const struct {
+    const char* name;
+    std::string firmware;
+    std::vector<std::string> args;
+    const char* settings;  // decode --options of the result
+  } cases[] = {
+      {"kept",
+       "",
+       {"-i", "2=22:00-6:00"},
+       "-i 1=08:00-20:30 -i 2=22:00-06:00 -p 3=10 --pulse-length 5=7 -r 06:15 -c -5"},
+      {"overridden",
+       "",
+       {"-i", "1=9:00-10:00", "--pulse-length", "3=10", "-c", "0"},
+       "-i 1=09:00-10:00 --pulse-length 3=10 --pulse-length 5=7 -r 06:15"},
+      {"nothing named", "", {}, held.c_str()},
+      {"from start", "", {"--from-start", "-i", "2=22:00-6:00"}, "-i 2=22:00-06:00"},
+      {"no records", noEeprom, {"-i", "2=22:00-6:00"}, "-i 2=22:00-06:00"},
+  };
+  for (const auto& c : cases) {
+    std::string firmware = c.firmware;
+    if (firmware.empty()) {
+      writeBytes(path("fw.hex"), readBytes(sample("ours_crlf.hex")));
+      ASSERT_EQ(
+          run(std::vector<std::string>{"patch", "--from-start", path("fw.hex")} + splitWords(held))
+              .code,
+          0);
+      firmware = readBytes(path("fw.hex"));
+    }
+    writeBytes(path("fw.hex"), firmware);
+    const Outcome r = run(std::vector<std::string>{"patch", path("fw.hex")} + c.args);
+    ASSERT_EQ(r.code, 0) << c.name << ": " << r.err;
+    EXPECT_EQ(run({"decode", "--options", path("fw.hex")}).out, std::string(c.settings) + "\n")
+        << c.name;
+  }
+
+  // Records that are there but do not decode are not silently replaced by the start values.
+  std::string partial;
+  for (const std::string& line : splitLines(readBytes(sample("ours_crlf.hex"))))
+    if (!line.starts_with(":10425")) partial += line + "\n";
+  writeBytes(path("fw.hex"), partial);
+  const Snapshot before = Snapshot::of(path("fw.hex"));
+  Outcome r = run({"patch", path("fw.hex"), "-i", "2=22:00-6:00"});
+  EXPECT_EQ(r.code, 2);
+  EXPECT_NE(r.err.find("the EEPROM records are incomplete"), std::string::npos) << r.err;
+  EXPECT_NE(r.err.find("Give --from-start"), std::string::npos) << r.err;
+  EXPECT_TRUE(Snapshot::of(path("fw.hex")) == before);
+  r = run({"patch", path("fw.hex"), "--from-start", "-i", "2=22:00-6:00"});
+  EXPECT_EQ(r.code, 0) << r.err;
+  EXPECT_EQ(run({"decode", "--options", path("fw.hex")}).out, "-i 2=22:00-06:00\n");
+  EXPECT_EQ(files(), std::vector<std::string>{"fw.hex"});
 }
 
 // ---- Errors: exit code 2, a message naming the problem, no file changed ----
@@ -441,12 +502,19 @@ TEST_F(CliTest, BadArgumentsAreRefusedAndNothingIsWritten) {
       {{"-p", "2=1", "--pulse-length", "2=3"}, "the pulse of interval 2 is"},
       {{"-r", "1:00", "-r", "2:00"}, "the time at reset is given twice"},
       {{"-c", "1", "-c", "2"}, "the correction is given twice"},
-      {{"--bogus"}, "--bogus"},
-      {{"-c"}, "--correction"},
-      {{"stray"}, "stray"},
-      {{"--code"}, "excludes"},
-      {{"decode"}, "FILE"},
-      {{"patch"}, "FIRMWARE"},
+      // The parser's mistakes in the same plain words.
+      {{"--bogus"}, "timercalc-cli: there is no option --bogus (see timercalc-cli --help)\n"},
+      {{"-c"}, "timercalc-cli: option -c/--correction needs a value (N) right after it"},
+      {{"stray"}, "\"stray\" is not expected here: the commands are decode and patch"},
+      {{"--code"},
+       "--code prints the EEPROM code text and -o writes the lines to a file; give one"},
+      {{"-o", "a.txt"}, "option -o/--output is given more than once; give it once"},
+      {{"-i", "1=8:00-9:00", "2=10:00-11:00"}, "\"2=10:00-11:00\" is not expected here"},
+      {{"decode"},
+       "decode: no file given; name the saved file or firmware file to read, or - for standard "
+       "input: timercalc-cli decode FILE\n"},
+      {{"decode", "a.txt", "b.txt"}, "\"b.txt\" is not expected here"},
+      {{"patch"}, "patch: no firmware file given; name the Intel HEX file to patch"},
   };
   writeBytes(path("out.txt"), "keep me\n");
   const Snapshot before = Snapshot::of(path("out.txt"));
@@ -467,6 +535,23 @@ TEST_F(CliTest, BadArgumentsAreRefusedAndNothingIsWritten) {
     EXPECT_TRUE(Snapshot::of(path("out.txt")) == before) << shown;
   }
   EXPECT_EQ(files(), std::vector<std::string>{"out.txt"});
+}
+
+TEST_F(CliTest, VersionIsTheProjectVersion) {
+  const Outcome r = run({"--version"});
+  EXPECT_EQ(r.code, 0);
+  EXPECT_EQ(r.out, std::string("timercalc-cli ") + TIMERCALC_VERSION + "\n");
+  EXPECT_EQ(r.err, "");
+  // The help shows what a command needs as needed, and no parser's notes.
+  for (const char* command : {"decode", "patch"}) {
+    const Outcome help = run({command, "--help"});
+    EXPECT_EQ(help.code, 0);
+    EXPECT_NE(help.out.find(std::string("Usage: timercalc-cli ") + command + " [OPTIONS] F"),
+              std::string::npos)
+        << help.out;
+    for (const char* note : {"REQUIRED", "Excludes", "TEXT"})
+      EXPECT_EQ(help.out.find(note), std::string::npos) << command << ": " << note;
+  }
 }
 
 TEST_F(CliTest, SettingsBeforeACommandAreAMistake) {
