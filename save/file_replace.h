@@ -14,6 +14,9 @@ namespace tc::detail {
 std::optional<WriteFailure> replaceFile(const std::string& path, std::string_view bytes,
                                         const ReadBackCheck& check);
 
+// Adds to `failure` that the temporary file `temp` could not be removed, so the user can.
+void noteLeftBehind(WriteFailure& failure, const std::string& temp);
+
 // Why readInputFile refused `path` ("-" for standard input), in Russian and in English.
 FileFailure inputError(const std::string& path, int err);
 FileFailure inputTooLong(const std::string& path);

@@ -48,6 +48,11 @@ std::string shownInput(const std::string& path) {
 }
 }  // namespace
 
+void noteLeftBehind(WriteFailure& failure, const std::string& temp) {
+  failure.message += "; временный файл «" + temp + "» удалить не удалось, удалите его";
+  failure.english += "; the temporary file " + temp + " could not be removed: remove it";
+}
+
 FileFailure inputError(const std::string& path, int err) {
   return {"не удалось прочитать «" + path + "»: " + russianReason(err),
           "cannot read " + shownInput(path) + ": " + std::strerror(err)};

@@ -2,6 +2,8 @@
 
 #include <fcntl.h>
 #include <iconv.h>
+#include <linux/fs.h>
+#include <sys/ioctl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -160,6 +162,41 @@ std::optional<WriteFailure> resolve(const std::string& path, Target& target) {
   return std::nullopt;
 }
 
+// The inode flags of a file or folder; 0 where the file system keeps none.
+int inodeFlags(const std::string& path, bool folder) {
+  int fd =
+      open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC | (folder ? O_DIRECTORY : 0));
+  if (fd < 0) return 0;
+  int flags = 0;
+  if (ioctl(fd, FS_IOC_GETFLAGS, &flags) != 0) flags = 0;
+  close(fd);
+  return flags;
+}
+
+// An append-only or immutable folder lets a file be made but never renamed or removed, so the
+// replacement would fail at its last step and could not clean up after itself; such a file
+// cannot be replaced either. Both are refused before anything is written.
+std::optional<WriteFailure> protectedByFlags(const Target& target, const std::string& folder) {
+  const int folderFlags = inodeFlags(folder, true);
+  if (folderFlags & FS_APPEND_FL)
+    return WriteFailure{
+        "в папке " + quoted(folder) +
+            " можно только добавлять файлы (атрибут «a»): заменить файл в ней нельзя",
+        "the folder " + folder +
+            " is append-only (chattr +a): no file in it can be replaced; save elsewhere"};
+  if (folderFlags & FS_IMMUTABLE_FL)
+    return WriteFailure{"папка " + quoted(folder) + " защищена от изменений (атрибут «i»)",
+                        "the folder " + folder + " is immutable (chattr +i); save elsewhere"};
+  if (target.exists) {
+    const int fileFlags = inodeFlags(target.path, false);
+    if (fileFlags & (FS_APPEND_FL | FS_IMMUTABLE_FL))
+      return WriteFailure{
+          "файл " + quoted(target.path) + " защищён от замены (атрибут «a» или «i»)",
+          target.path + " is append-only or immutable (chattr +a or +i)"};
+  }
+  return std::nullopt;
+}
+
 std::optional<WriteFailure> writeAll(int fd, std::string_view bytes) {
   size_t done = 0;
   while (done < bytes.size()) {
@@ -202,6 +239,7 @@ std::optional<WriteFailure> detail::replaceFile(const std::string& path, std::st
   if (auto error = resolve(path, target)) return error;
 
   const std::string folder = folderOf(target.path);
+  if (auto error = protectedByFlags(target, folder)) return error;
   // A hidden name beside the target; cut so that it stays within the longest file name.
   std::string temp = folder + "/." + nameOf(target.path).substr(0, 200) + ".XXXXXX";
   int fd = mkostemp(temp.data(), O_CLOEXEC);
@@ -234,7 +272,7 @@ std::optional<WriteFailure> detail::replaceFile(const std::string& path, std::st
     error = failure("не удалось заменить " + quoted(target.path), "cannot replace " + target.path,
                     errno);
   if (error) {
-    unlink(temp.c_str());
+    if (unlink(temp.c_str()) != 0) detail::noteLeftBehind(*error, temp);
     return error;
   }
 

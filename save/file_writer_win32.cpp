@@ -280,7 +280,8 @@ std::optional<WriteFailure> detail::replaceFile(const std::string& path, std::st
     SetFileAttributesW(temp.c_str(), attributes & kKept);
   if (!problem && !putInPlace(temp, fullPath(*wide), exists, error))
     problem = failure("не удалось заменить " + quoted(path), "cannot replace " + path, error);
-  if (problem) DeleteFileW(temp.c_str());
+  if (problem && !DeleteFileW(temp.c_str()))
+    detail::noteLeftBehind(*problem, win32::toUtf8(temp).value_or("?"));
   return problem;
 }
 

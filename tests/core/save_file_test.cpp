@@ -1,5 +1,8 @@
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <linux/fs.h>
 #include <signal.h>
+#include <sys/ioctl.h>
 #include <sys/mount.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
@@ -11,6 +14,7 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <optional>
 #include <set>
 #include <sstream>
 #include <string>
@@ -309,6 +313,102 @@ TEST_F(SaveFailureTest, AFullOrReadOnlyFileSystemLeavesTheOldFile) {
       << std::strerror(errno);
   saveFails(target, "диск доступен только для чтения");
   EXPECT_EQ(readBytes(target), "old");
+}
+
+// Sets or clears an inode flag (chattr +a, +i); the error number when the file system or the
+// process cannot, 0 on success.
+int setInodeFlag(const fs::path& p, int flag, bool on) {
+  const int fd = open(p.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+  if (fd < 0) return errno;
+  int flags = 0;
+  int err = 0;
+  if (ioctl(fd, FS_IOC_GETFLAGS, &flags) != 0) {
+    err = errno;
+  } else {
+    flags = on ? flags | flag : flags & ~flag;
+    if (ioctl(fd, FS_IOC_SETFLAGS, &flags) != 0) err = errno;
+  }
+  close(fd);
+  return err;
+}
+
+// Clears the flag again at the end, so that the folder can be removed.
+struct InodeFlag {
+  InodeFlag(fs::path at, int flag) : at(std::move(at)), flag(flag) {
+    err = setInodeFlag(this->at, flag, true);
+  }
+  ~InodeFlag() { setInodeFlag(at, flag, false); }
+  fs::path at;
+  int flag;
+  int err = 0;
+};
+
+// An append-only folder lets the temporary file be made but not renamed or removed: the save is
+// refused before anything is written, instead of failing at the end and leaving the file behind.
+TEST_F(SaveFailureTest, AnAppendOnlyFolderOrFileIsRefusedBeforeAnythingIsWritten) {
+  const fs::path folder = dir.path / "log";
+  fs::create_directory(folder);
+  const fs::path target = folder / "Config_EEPROM_nolt.txt";
+  writeBytes(target, "old");
+  {
+    InodeFlag appendOnly(folder, FS_APPEND_FL);
+    if (appendOnly.err != 0)
+      GTEST_SKIP() << "this file system cannot make a folder append-only (chattr +a): "
+                   << std::strerror(appendOnly.err);
+    saveFails(target, "в папке «" + folder.string() + "» можно только добавлять файлы");
+    messages.shown.clear();
+    saveFails(folder / "new.txt", "можно только добавлять файлы");
+    EXPECT_EQ(readBytes(target), "old");
+    auto failure = writeBytesFile(target.string(), "new");
+    ASSERT_TRUE(failure);
+    EXPECT_EQ(failure->english, "the folder " + folder.string() +
+                                    " is append-only (chattr +a): no file in it can be "
+                                    "replaced; save elsewhere");
+    EXPECT_EQ(entries(folder), std::set<std::string>{"Config_EEPROM_nolt.txt"});
+  }
+  // An immutable file is not writable at all: read-only.
+  for (auto [flag, why] :
+       {std::pair{FS_APPEND_FL, " is append-only or immutable (chattr +a or +i)"},
+        std::pair{FS_IMMUTABLE_FL, " is read-only"}}) {
+    InodeFlag onFile(target, flag);
+    ASSERT_EQ(onFile.err, 0) << std::strerror(onFile.err);
+    auto failure = writeBytesFile(target.string(), "new");
+    ASSERT_TRUE(failure);
+    EXPECT_EQ(failure->english, target.string() + why);
+    EXPECT_EQ(entries(folder), std::set<std::string>{"Config_EEPROM_nolt.txt"});
+    EXPECT_EQ(readBytes(target), "old");
+  }
+}
+
+// Should the temporary file stay anyway (here the folder turns append-only while it is checked),
+// the message names it so that the user can remove it.
+TEST(SaveCleanUpTest, ATemporaryFileThatCannotBeRemovedIsNamed) {
+  TempDir dir;
+  const fs::path target = dir.path / "fw.hex";
+  writeBytes(target, "old");
+  std::optional<InodeFlag> appendOnly;
+  auto failure = writeBytesFile(target.string(), "new", [&](const std::string&) {
+    appendOnly.emplace(dir.path, FS_APPEND_FL);
+    return std::optional<std::string>("refused");
+  });
+  ASSERT_TRUE(failure);
+  ASSERT_TRUE(appendOnly);
+  if (appendOnly->err != 0)
+    GTEST_SKIP() << "this file system cannot make a folder append-only (chattr +a): "
+                 << std::strerror(appendOnly->err);
+  std::string left;
+  for (const std::string& name : entries(dir.path))
+    if (name != "fw.hex") left = (dir.path / name).string();
+  ASSERT_FALSE(left.empty());
+  EXPECT_NE(
+      failure->english.find("; the temporary file " + left + " could not be removed: remove it"),
+      std::string::npos)
+      << failure->english;
+  EXPECT_NE(failure->message.find("временный файл «" + left + "» удалить не удалось"),
+            std::string::npos)
+      << failure->message;
+  EXPECT_EQ(readBytes(target), "old");
+  appendOnly.reset();
 }
 
 // A replaced file keeps its owner and group; one that would change hands is not replaced.
