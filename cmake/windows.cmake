@@ -16,6 +16,7 @@ file(CREATE_LINK ${TIMERCALC_CLI11_HEADERS}/CLI ${TIMERCALC_CLI11_ONLY}/CLI SYMB
 add_executable(timercalc-cli cli/main.cpp cli/windows_console.cpp)
 target_include_directories(timercalc-cli SYSTEM PRIVATE ${TIMERCALC_CLI11_ONLY})
 target_link_libraries(timercalc-cli PRIVATE timercalc_core shell32)
+target_compile_definitions(timercalc-cli PRIVATE TIMERCALC_VERSION="${PROJECT_VERSION}")
 
 # The icon resource, written from the icon's table by a tool built for this machine.
 set(TIMERCALC_HOST_CXX c++ CACHE STRING "The build machine's C++ compiler, for make_icon")
@@ -51,7 +52,8 @@ target_link_libraries(win32_tests PRIVATE timercalc_win32 gtest_main)
 target_link_options(win32_tests PRIVATE -mconsole)
 add_dependencies(win32_tests timercalc)
 
-# The zip for Windows users: both programs, the README and the manual pages as plain text.
+# The zip for Windows users: both programs, the README, the licence and the manual pages as plain
+# text.
 if(NOT TIMERCALC_VERSION)
   set(TIMERCALC_VERSION ${PROJECT_VERSION})
 endif()
@@ -79,10 +81,12 @@ add_custom_command(
   COMMAND ${CMAKE_COMMAND} -E make_directory ${TIMERCALC_ZIP_DIR}
   COMMAND ${CMAKE_COMMAND} -E copy $<TARGET_FILE:timercalc> $<TARGET_FILE:timercalc-cli>
           ${CMAKE_SOURCE_DIR}/README.md ${TIMERCALC_ZIP_DIR}
+  COMMAND ${CMAKE_COMMAND} -E copy ${CMAKE_SOURCE_DIR}/LICENSE ${TIMERCALC_ZIP_DIR}/LICENSE.txt
   COMMAND ${CMAKE_COMMAND} -E rm -f ${TIMERCALC_ZIP}
   COMMAND ${CMAKE_COMMAND} -E chdir ${CMAKE_BINARY_DIR}/zip
           ${CMAKE_COMMAND} -E tar cf ${TIMERCALC_ZIP} --format=zip ${TIMERCALC_ZIP_NAME}
-  DEPENDS timercalc timercalc-cli ${CMAKE_SOURCE_DIR}/README.md ${TIMERCALC_MAN_TEXTS}
+  DEPENDS timercalc timercalc-cli ${CMAKE_SOURCE_DIR}/README.md ${CMAKE_SOURCE_DIR}/LICENSE
+          ${TIMERCALC_MAN_TEXTS}
   COMMENT "Packing ${TIMERCALC_ZIP_NAME}.zip"
   VERBATIM)
 add_custom_target(windows_zip ALL DEPENDS ${TIMERCALC_ZIP})

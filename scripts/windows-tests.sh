@@ -45,6 +45,7 @@ wineserver -p  # kept running between the many short runs
 zip=$(ls -t build-win/timercalc-*-windows-x64.zip | head -n 1)
 (cd "$work" && cmake -E tar xf "$root/$zip")
 unpacked=$(ls -d "$work"/timercalc-*-windows-x64)
+cmp "$unpacked/LICENSE.txt" LICENSE
 # Each .exe stands alone: it imports nothing but the system's own DLLs.
 for exe in "$unpacked"/*.exe; do
   if x86_64-w64-mingw32-objdump -p "$exe" | grep "DLL Name" |

@@ -10,6 +10,7 @@
 set -euo pipefail
 
 mode=$1 build=$(cd "$2" && pwd) id=$3 version=$4
+repo=$(cd "$(dirname "$0")/../.." && pwd)
 out=$build/tests/package
 sizes=(16 32 48 64 128 256)
 
@@ -84,6 +85,16 @@ check_install() {
     fail "the metadata does not launch $id.desktop"
   grep -q "<release version=\"$version\"" "$meta" || fail "the metadata's release is not $version"
   grep -q "<caption>" "$meta" || fail "no screenshot caption"
+  grep -q "<project_license>MIT</project_license>" "$meta" || fail "the metadata's licence is not MIT"
+
+  # The licence in the machine-readable copyright file is the text of LICENSE, word for word.
+  local copyright=$prefix/share/doc/timercalc/copyright
+  head -1 "$copyright" | grep -qx 'Format: https://www.debian.org/doc/packaging-manuals/copyright-format/1.0/' ||
+    fail "the copyright file is not in the machine-readable format"
+  grep -qx 'License: Expat' "$copyright" || fail "the copyright file does not name the licence"
+  diff <(sed -n '/^Permission/,$p' "$repo/LICENSE") \
+    <(sed -n '/^ Permission/,$p' "$copyright" | sed 's/^ //; s/^\.$//') ||
+    fail "the copyright file's licence differs from LICENSE"
 
   local s header
   for s in "${sizes[@]}"; do
