@@ -1,6 +1,6 @@
 # The Debian package: `cmake --build build --target package` leaves
 # build/timercalc_<version>_<arch>.deb. Its dependencies come from the binaries (dpkg-shlibdeps)
-# plus the fonts the window draws with.
+# plus the fonts the window draws with and Qt's translations.
 set(CPACK_GENERATOR DEB)
 set(CPACK_PACKAGE_NAME timercalc)
 set(CPACK_PACKAGE_VENDOR "The timercalc developers")
@@ -17,8 +17,9 @@ set(CPACK_DEBIAN_PACKAGE_SECTION electronics)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 set(CPACK_DEBIAN_PACKAGE_HOMEPAGE "${TIMERCALC_HOMEPAGE}")
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
-# Liberation Sans and Liberation Sans Narrow stand in for the window's Arial and Arial Narrow.
-set(CPACK_DEBIAN_PACKAGE_DEPENDS "fonts-liberation")
+# Liberation Sans and Liberation Sans Narrow stand in for the window's Arial and Arial Narrow;
+# Qt's own dialogs and menus speak Russian with Qt's translations.
+set(CPACK_DEBIAN_PACKAGE_DEPENDS "fonts-liberation, qt6-translations-l10n")
 set(CPACK_DEBIAN_PACKAGE_CONTROL_STRICT_PERMISSION ON)
 # The long description; CPack puts the summary above it.
 set(CPACK_DEBIAN_PACKAGE_DESCRIPTION

@@ -3,7 +3,11 @@
 #include <QApplication>
 #include <QEventLoop>
 #include <QIcon>
+#include <QLibraryInfo>
+#include <QLocale>
 #include <QPixmap>
+#include <QTranslator>
+#include <clocale>
 
 #include "qt/open_dialog.h"
 #include "qt/ports.h"
@@ -36,8 +40,35 @@ void QtLoop::run() {
 
 void QtLoop::detach() { delete window_.data(); }
 
+bool installQtTranslations(QCoreApplication& app, const QString& folder) {
+  if (app.findChild<QTranslator*>("QtRussian")) return true;
+  const QLocale russian(QLocale::Russian, QLocale::Russia);
+  auto* translator = new QTranslator(&app);
+  translator->setObjectName("QtRussian");
+  const QString from =
+      folder.isEmpty() ? QLibraryInfo::path(QLibraryInfo::TranslationsPath) : folder;
+  if (!translator->load(russian, "qtbase", "_", from) || !app.installTranslator(translator)) {
+    delete translator;
+    return false;
+  }
+  // The dialogs' dates and sizes follow the language of their texts.
+  QLocale::setDefault(russian);
+  return true;
+}
+
+void useRussianSystemLocale() {
+  if (qEnvironmentVariableIsSet("LC_ALL")) {
+    qputenv("LANG", qgetenv("LC_ALL"));
+    qunsetenv("LC_ALL");
+  }
+  qputenv("LC_TIME", "ru_RU.UTF-8");
+  qputenv("LC_NUMERIC", "ru_RU.UTF-8");
+  qputenv("LC_MESSAGES", "ru_RU.UTF-8");
+}
+
 int programMain(int argc, char** argv) {
   ignoreFileSizeSignal();
+  useRussianSystemLocale();
   // The toolkit gets the program's name alone: "-style", "-platform", "-reverse" and the like are
   // the program's own arguments, never looked at past the first. The platform comes from
   // QT_QPA_PLATFORM.
@@ -45,7 +76,11 @@ int programMain(int argc, char** argv) {
   int qtArgc = 1;
   char* qtArgv[] = {argc > 0 && argv[0] ? argv[0] : fallbackName, nullptr};
   QApplication app(qtArgc, qtArgv);
+  // Qt has set the C library's locale from the environment; numbers between text and values must
+  // keep the point (strtod, printf), whatever the user's locale says.
+  setlocale(LC_NUMERIC, "C");
   app.setQuitOnLastWindowClosed(false);
+  installQtTranslations(app);  // without them the window starts all the same, with Qt's English
   app.setWindowIcon(QIcon(QPixmap::fromImage(toImage(iconResource()))));
   return runQtProgram(argc, argv);
 }

@@ -1,6 +1,7 @@
 // The program on Qt: the ports, the views and the message loop given to the program's run.
 #pragma once
 
+#include <QCoreApplication>
 #include <QEventLoop>
 #include <QPointer>
 #include <QWidget>
@@ -23,6 +24,17 @@ class QtLoop final : public LoopPort {
   bool closed_ = false;
   QEventLoop* loop_ = nullptr;
 };
+
+// Qt's own texts (file dialogs, message box buttons, a text box's menu) in Russian, as the rest of
+// the interface, whatever the user's locale: Qt's Russian translations from `folder`, by default
+// the folder Qt's installation keeps them in. False, and nothing changed, when they are missing.
+bool installQtTranslations(QCoreApplication& app, const QString& folder = {});
+
+// Before the QApplication is made: Qt reads the system locale, which the file dialogs' sizes and
+// dates follow, from the environment. Russian for dates, numbers and messages, the user's own for
+// the rest. Once the application is made, setlocale(LC_NUMERIC, "C") keeps the C library's numbers
+// as the program reads and writes them.
+void useRussianSystemLocale();
 
 // The whole program, with a QApplication already made; gives the exit code.
 int runQtProgram(int argc, const char* const* argv);

@@ -5,7 +5,7 @@ set -euo pipefail
 packages=(
   cmake ninja-build g++ pkg-config
   libgtest-dev libgmock-dev libbenchmark-dev libcli11-dev
-  qt6-base-dev libgl-dev fonts-liberation
+  qt6-base-dev qt6-translations-l10n libgl-dev fonts-liberation
   srecord
   # packaging: the .deb and the checks of what it installs
   dpkg-dev fakeroot lintian desktop-file-utils appstream man-db librsvg2-bin imagemagick

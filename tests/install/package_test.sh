@@ -151,17 +151,18 @@ check_contents() {
   [ "$(dpkg-deb -f "$deb" Version)" = "$version" ] || fail "package version"
   [ "$(dpkg-deb -f "$deb" Architecture)" = "$(dpkg --print-architecture)" ] || fail "architecture"
 
-  # Depends: what the binaries link (computed by dpkg-shlibdeps) and the fonts, nothing else.
+  # Depends: what the binaries link (computed by dpkg-shlibdeps), the fonts and Qt's translations,
+  # nothing else.
   local depends names
   depends=$(dpkg-deb -f "$deb" Depends)
   echo "Depends: $depends"
   names=$(echo "$depends" | tr ',|' '\n' | sed 's/(.*)//; s/ //g' | grep -v '^$' | sort -u)
   for need in libc6 'libstdc\+\+6' 'libqt6core6(t64)?' 'libqt6gui6(t64)?' 'libqt6widgets6(t64)?' \
-    fonts-liberation; do
+    fonts-liberation qt6-translations-l10n; do
     echo "$names" | grep -Eqx "$need" || fail "Depends lacks $need"
   done
   for name in $names; do
-    echo "$name" | grep -Eqx 'libc6|libgcc-s1|libstdc\+\+6|libqt6(core|gui|widgets)6(t64)?|fonts-liberation' ||
+    echo "$name" | grep -Eqx 'libc6|libgcc-s1|libstdc\+\+6|libqt6(core|gui|widgets)6(t64)?|fonts-liberation|qt6-translations-l10n' ||
       fail "Depends names $name, which the program does not need"
   done
   echo "package contents and fields: as expected"
