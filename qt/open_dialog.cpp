@@ -35,7 +35,9 @@ std::optional<std::string> QtOpenDialogPort::askOpenPath(const OpenDialogRequest
                              : QString::fromStdString(request.initialDir);
   dialog->setDirectory(folder);
 
-  if (dialog->exec() != QDialog::Accepted || dialog->selectedFiles().isEmpty()) return {};
+  const int result = dialog->exec();
+  closePopupsOf(dialog);
+  if (result != QDialog::Accepted || dialog->selectedFiles().isEmpty()) return {};
   const QFileInfo chosen(dialog->selectedFiles().constFirst());
   QDir::setCurrent(chosen.absolutePath());  // the next dialog opens where this one ended
   return chosen.absoluteFilePath().toStdString();

@@ -1,6 +1,8 @@
 #include "qt/save_dialog.h"
 
+#include <QAbstractItemView>
 #include <QApplication>
+#include <QCompleter>
 #include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
@@ -40,6 +42,13 @@ class PathCheckingDialog final : public QFileDialog {
 
 }  // namespace
 
+void closePopupsOf(QFileDialog* dialog) {
+  for (QCompleter* completer : dialog->findChildren<QCompleter*>()) {
+    completer->setWidget(nullptr);  // no completion without a box to complete
+    completer->popup()->hide();
+  }
+}
+
 QStringList nameFilters(const std::string& filter) {
   const QStringList parts = QString::fromStdString(filter).split('|');
   QStringList filters;
@@ -69,7 +78,9 @@ std::optional<std::string> QtSaveDialogPort::askSavePath(const SaveDialogRequest
   dialog_->setDirectory(folder);
   dialog_->selectFile(QString::fromStdString(request.offeredName));
 
-  if (dialog_->exec() != QDialog::Accepted || dialog_->selectedFiles().isEmpty()) return {};
+  const int result = dialog_->exec();
+  closePopupsOf(dialog_);
+  if (result != QDialog::Accepted || dialog_->selectedFiles().isEmpty()) return {};
   const QFileInfo chosen(dialog_->selectedFiles().constFirst());
   QDir::setCurrent(chosen.absolutePath());  // the next dialog opens where this one ended
   return chosen.absoluteFilePath().toStdString();

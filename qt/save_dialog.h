@@ -28,6 +28,12 @@ class QtSaveDialogPort final : public SaveDialogPort {
   QPointer<QFileDialog> dialog_;
 };
 
+// Closes what `dialog` left open and keeps it closed: once the folder it was waiting for has been
+// read, the name completion brings its list up even after the dialog has closed, over the window,
+// where it takes the next click. Called when the dialog's exec() has returned; the name box
+// takes its completion back when it has the focus again.
+void closePopupsOf(QFileDialog* dialog);
+
 // "Description|pattern|..." pairs as Qt name filters: "All|*.*" gives "All (*.*)".
 QStringList nameFilters(const std::string& filter);
 
