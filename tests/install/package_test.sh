@@ -118,6 +118,8 @@ check_install() {
     warnings=$(LC_ALL=C.UTF-8 MANWIDTH=80 man --warnings -E UTF-8 -l \
       "$prefix/share/man/man1/$page.1" 2>&1 >/dev/null) || fail "man cannot show $page.1"
     [ -z "$warnings" ] || fail "$page.1: $warnings"
+    grep -q "^\.TH .* \"timercalc $version\"" "$prefix/share/man/man1/$page.1" ||
+      fail "$page.1 does not show the version $version"
   done
   echo "installed files: all in place"
 }
