@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "app/headless.h"
+#include "cli/chart.h"
 #include "firmware/intel_hex.h"
 #include "firmware/options.h"
 #include "firmware/settings.h"
@@ -231,6 +232,8 @@ const char* kDescription =
     "                    --options prints the options that reproduce them instead\n"
     "  patch FIRMWARE    puts the records for the settings options into a firmware HEX file,\n"
     "                    every other line and byte kept; the result is read back and checked\n"
+    "  chart [FILE]      draws the day of the eight intervals in the terminal (settings\n"
+    "                    options or FILE); --svg FILE writes it as an SVG picture\n"
     "\n"
     "Input files are regular files of at most 64 MiB, or - for standard input.\n"
     "A read-only target is not written. Values out of range, malformed or given twice are\n"
@@ -242,7 +245,8 @@ const char* kFooter =
     "  timercalc-cli -i 1=8:00-20:30 -p 3=10 -r 06:15 -c -5 -o timer.txt\n"
     "  timercalc-cli decode --options timer.txt\n"
     "  timercalc-cli $(timercalc-cli decode --options old.hex) -o timer.txt\n"
-    "  timercalc-cli patch Timer_nolt.hex -i 2=22:00-6:00 --pulse-length 2=30 -o new.hex";
+    "  timercalc-cli patch Timer_nolt.hex -i 2=22:00-6:00 --pulse-length 2=30 -o new.hex\n"
+    "  timercalc-cli chart -i 1=8:00-20:30 -i 2=22:00-6:00 -p 3=10";
 
 int run(int argc, char** argv) {
   CLI::App app(kDescription, kName);
@@ -286,6 +290,7 @@ int run(int argc, char** argv) {
                        "is - for standard input)")
           ->type_name("OUT");
   addSettingsOptions(*patchCmd, patchArgs);
+  const tc::cli::ChartCommand chart(app);
 
   try {
     app.parse(argc, argv);
@@ -297,6 +302,12 @@ int run(int argc, char** argv) {
     return fail(std::string(e.what()) + " (see " + kName + " --help)");
   }
 
+  if (chart.parsed()) {
+    if (genArgs.any() || !output.empty() || code)
+      return fail("settings, -o and --code go after the command: " + std::string(kName) +
+                  " chart [options] [FILE]");
+    return chart.run();
+  }
   const bool generating = !decodeCmd->parsed() && !patchCmd->parsed();
   if (!generating && (genArgs.any() || !output.empty() || code))
     return fail("settings, -o and --code go after the command: " + std::string(kName) +

@@ -13,7 +13,7 @@ set(TIMERCALC_CLI11_ONLY ${CMAKE_BINARY_DIR}/cli11)
 file(MAKE_DIRECTORY ${TIMERCALC_CLI11_ONLY})
 file(CREATE_LINK ${TIMERCALC_CLI11_HEADERS}/CLI ${TIMERCALC_CLI11_ONLY}/CLI SYMBOLIC)
 
-add_executable(timercalc-cli cli/main.cpp cli/windows_console.cpp)
+add_executable(timercalc-cli cli/main.cpp cli/chart.cpp cli/windows_console.cpp)
 target_include_directories(timercalc-cli SYSTEM PRIVATE ${TIMERCALC_CLI11_ONLY})
 target_link_libraries(timercalc-cli PRIVATE timercalc_core shell32)
 
