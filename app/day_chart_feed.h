@@ -12,6 +12,10 @@
 
 namespace tc {
 
+// The chart's window and the command that opens it, on every platform.
+inline constexpr const char* kDayChartTitle = "Суточный график";
+inline constexpr const char* kDayChartItem = "Суточный график…";
+
 // The settings an EEPROM code text holds; nothing while the text is incomplete (before every
 // panel's first pass) or not a code text at all.
 std::optional<firmware::TimerSettings> settingsOfCode(std::string_view code);

@@ -34,7 +34,8 @@ set_source_files_properties(win32/timercalc.rc PROPERTIES
   OBJECT_DEPENDS "${CMAKE_BINARY_DIR}/win32/icon.ico;${CMAKE_SOURCE_DIR}/win32/timercalc.manifest")
 
 # The native window over the same control models.
-add_library(timercalc_win32 STATIC win32/views.cpp win32/ports.cpp win32/app.cpp)
+add_library(timercalc_win32 STATIC win32/views.cpp win32/ports.cpp win32/app.cpp
+  win32/day_chart_window.cpp)
 target_link_libraries(timercalc_win32 PUBLIC timercalc_core comctl32 comdlg32 gdi32 user32)
 add_executable(timercalc WIN32 win32/main.cpp win32/timercalc.rc)
 target_include_directories(timercalc PRIVATE ${CMAKE_BINARY_DIR}/win32 ${CMAKE_SOURCE_DIR}/win32)

@@ -11,9 +11,6 @@
 
 namespace tc::gui {
 
-inline constexpr const char* kDayChartTitle = "Суточный график";
-inline constexpr const char* kDayChartItem = "Суточный график…";
-
 class DayChartWindow final : public QWidget {
  public:
   // Follows the main window `window` (its model); a separate window in front of `owner`.

@@ -77,10 +77,11 @@ if [ -x build-win/bin/win32_tests.exe ]; then
   mkdir -p build-win/screenshots
   (cd build-win && TIMERCALC_SCREENSHOTS="screenshots" timeout 600 \
     wine bin/win32_tests.exe --gtest_brief=1)
-  if [ -f build-win/screenshots/main-window.bmp ]; then
-    convert build-win/screenshots/main-window.bmp build-win/screenshots/main-window.png
-    rm build-win/screenshots/main-window.bmp
-  fi
+  for shot in build-win/screenshots/*.bmp; do
+    [ -f "$shot" ] || continue
+    convert "$shot" "${shot%.bmp}.png"
+    rm "$shot"
+  done
 fi
 if [ -s "$TIMERCALC_WINE_LOG" ]; then
   echo "Runs that wine failed to start and that were repeated:"
