@@ -157,7 +157,7 @@ std::string dayChartSvg(const Day& day, int width, int height, std::optional<int
     const int f = g.scale;
     svg += "<text x=\"" + std::to_string(x + textWidth(digits, f) / 2) + "\" y=\"" +
            std::to_string(y + 5 * f) + "\" font-family=\"sans-serif\" font-size=\"" +
-           std::to_string(7 * f) + "\" text-anchor=\"middle\" fill=\"" + hexColour(kChartText) +
+           std::to_string(6 * f) + "\" text-anchor=\"middle\" fill=\"" + hexColour(kChartText) +
            "\">" + digits + "</text>\n";
   };
   draw(day, g, now, fill, label);
