@@ -72,6 +72,17 @@ wine "$unpacked/timercalc-cli.exe" decode "$work/Прошивка таймера
 build/bin/timercalc-cli decode "$work/linux.txt" >"$work/decoded-linux"
 cmp "$work/decoded-win" "$work/decoded-linux"
 
+echo "== timercalc-cli.exe chart: the same terminal chart and SVG as the Linux build"
+chart=(chart -i 1=8:00-20:30 -i 2=22:00-6:00 -p 3=10 -i 4=23:00-23:00 -i 6=23:59-0:00 -p 6=255)
+export LC_ALL=C.UTF-8 COLUMNS=80
+wine "$unpacked/timercalc-cli.exe" "${chart[@]}" >"$work/chart-win"
+build/bin/timercalc-cli "${chart[@]}" >"$work/chart-linux"
+cmp "$work/chart-win" "$work/chart-linux"
+wine "$unpacked/timercalc-cli.exe" "${chart[@]}" --svg "$work/Прошивка таймера/день.svg"
+build/bin/timercalc-cli "${chart[@]}" --svg "$work/day-linux.svg"
+cmp "$work/Прошивка таймера/день.svg" "$work/day-linux.svg"
+unset LC_ALL COLUMNS
+
 if [ -x build-win/bin/win32_tests.exe ]; then
   echo "== win32_tests.exe"
   mkdir -p build-win/screenshots
