@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "app/headless.h"
+#include "cli/chart.h"
 #include "firmware/intel_hex.h"
 #include "firmware/options.h"
 #include "firmware/settings.h"
@@ -259,6 +260,8 @@ const char* kDescription =
     "                    The options change only what they name in the settings the file\n"
     "                    holds; --from-start starts from the window's start values instead\n"
     "                    (as does a file without EEPROM records)\n"
+    "  chart [FILE]      draws the day of the eight intervals in the terminal (settings\n"
+    "                    options or FILE); --svg FILE writes it as an SVG picture\n"
     "\n"
     "Input files are regular files of at most 64 MiB, or - for standard input.\n"
     "A read-only target is not written. Values out of range, malformed or given twice are\n"
@@ -270,7 +273,8 @@ const char* kFooter =
     "  timercalc-cli -i 1=8:00-20:30 -p 3=10 -r 06:15 -c -5 -o timer.txt\n"
     "  timercalc-cli decode --options timer.txt\n"
     "  timercalc-cli $(timercalc-cli decode --options old.hex) -o timer.txt\n"
-    "  timercalc-cli patch Timer_nolt.hex -i 2=22:00-6:00 --pulse-length 2=30 -o new.hex";
+    "  timercalc-cli patch Timer_nolt.hex -i 2=22:00-6:00 --pulse-length 2=30 -o new.hex\n"
+    "  timercalc-cli chart -i 1=8:00-20:30 -i 2=22:00-6:00 -p 3=10";
 
 std::string seeHelp() { return std::string(" (see ") + kName + " --help)"; }
 
@@ -301,7 +305,7 @@ std::string plainWords(const CLI::ParseError& e, const CLI::App& app) {
     if (first.size() > 1 && first.starts_with('-'))
       return "there is no option " + first.substr(0, first.find('='));
     return "\"" + first +
-           "\" is not expected here: the commands are decode and patch, each takes one file, "
+           "\" is not expected here: the commands are decode, patch and chart, each takes one file, "
            "and settings are given as options";
   }
   if (dynamic_cast<const CLI::ArgumentMismatch*>(&e)) {
@@ -384,6 +388,8 @@ int run(int argc, char** argv) {
                      "Settings (what is not given keeps its value in "
                      "FIRMWARE; with --from-start, the start value)");
 
+  const tc::cli::ChartCommand chart(app);
+
   // The parser would take an option that follows one without its value as that value.
   for (int i = 1; i < argc; ++i) {
     const CLI::Option* o = findOption(app, argv[i]);
@@ -419,6 +425,12 @@ int run(int argc, char** argv) {
         "--code prints the EEPROM code text and -o writes the lines to a file; give one "
         "of them");
 
+  if (chart.parsed()) {
+    if (genArgs.any() || !output.empty() || code)
+      return fail("settings, -o and --code go after the command: " + std::string(kName) +
+                  " chart [options] [FILE]");
+    return chart.run();
+  }
   const bool generating = !decodeCmd->parsed() && !patchCmd->parsed();
   if (!generating && (genArgs.any() || !output.empty() || code))
     return fail("settings, -o and --code go after the command: " + std::string(kName) +

@@ -13,7 +13,7 @@ set(TIMERCALC_CLI11_ONLY ${CMAKE_BINARY_DIR}/cli11)
 file(MAKE_DIRECTORY ${TIMERCALC_CLI11_ONLY})
 file(CREATE_LINK ${TIMERCALC_CLI11_HEADERS}/CLI ${TIMERCALC_CLI11_ONLY}/CLI SYMBOLIC)
 
-add_executable(timercalc-cli cli/main.cpp cli/windows_console.cpp)
+add_executable(timercalc-cli cli/main.cpp cli/chart.cpp cli/windows_console.cpp)
 target_include_directories(timercalc-cli SYSTEM PRIVATE ${TIMERCALC_CLI11_ONLY})
 target_link_libraries(timercalc-cli PRIVATE timercalc_core shell32)
 target_compile_definitions(timercalc-cli PRIVATE TIMERCALC_VERSION="${PROJECT_VERSION}")
@@ -35,7 +35,8 @@ set_source_files_properties(win32/timercalc.rc PROPERTIES
   OBJECT_DEPENDS "${CMAKE_BINARY_DIR}/win32/icon.ico;${CMAKE_SOURCE_DIR}/win32/timercalc.manifest")
 
 # The native window over the same control models.
-add_library(timercalc_win32 STATIC win32/views.cpp win32/ports.cpp win32/app.cpp)
+add_library(timercalc_win32 STATIC win32/views.cpp win32/ports.cpp win32/app.cpp
+  win32/day_chart_window.cpp)
 target_link_libraries(timercalc_win32 PUBLIC timercalc_core comctl32 comdlg32 gdi32 user32)
 add_executable(timercalc WIN32 win32/main.cpp win32/timercalc.rc)
 target_include_directories(timercalc PRIVATE ${CMAKE_BINARY_DIR}/win32 ${CMAKE_SOURCE_DIR}/win32)

@@ -13,6 +13,7 @@ Control::Control(Network& net, Kind kind, Control* parent, Rect rect, FontSpec f
 
 Control::~Control() {
   if (view_) view_->released(*this);
+  for (ControlView* w : std::vector<ControlView*>(watchers_)) w->released(*this);
   if (parent_) std::erase(parent_->children_, this);
 }
 
@@ -36,6 +37,13 @@ void Control::attach(ControlView* view) {
   if (view_) view_->refresh(*this);
 }
 
+void Control::addWatcher(ControlView* watcher) {
+  if (watcher && std::find(watchers_.begin(), watchers_.end(), watcher) == watchers_.end())
+    watchers_.push_back(watcher);
+}
+
+void Control::removeWatcher(ControlView* watcher) { std::erase(watchers_, watcher); }
+
 void Control::forEach(const std::function<void(Control&)>& visit) {
   visit(*this);
   for (Control* c : children_) c->forEach(visit);
@@ -51,6 +59,9 @@ Control* Control::find(const std::string& name) {
 
 void Control::notify() {
   if (view_) view_->refresh(*this);
+  if (watchers_.empty()) return;
+  for (ControlView* w : std::vector<ControlView*>(watchers_))
+    if (std::find(watchers_.begin(), watchers_.end(), w) != watchers_.end()) w->refresh(*this);
 }
 
 THIGroupBox::THIGroupBox(Network& net, Control* parent, Rect rect, std::string caption,

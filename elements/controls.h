@@ -69,6 +69,10 @@ class Control : public Element {
 
   void attach(ControlView* view);
   ControlView* view() const { return view_; }
+  // Watchers beside the view, told of every change as it is and of the model's end, in the order
+  // they were added; a watcher may remove itself while told.
+  void addWatcher(ControlView* watcher);
+  void removeWatcher(ControlView* watcher);
 
   // Every control in the tree below, this one first, in creation order.
   void forEach(const std::function<void(Control&)>& visit);
@@ -88,6 +92,7 @@ class Control : public Element {
   bool visible_ = true;
   std::string name_;
   ControlView* view_ = nullptr;
+  std::vector<ControlView*> watchers_;
 };
 
 // "Any value other than the integer 0" switches a state on.

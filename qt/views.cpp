@@ -25,6 +25,7 @@
 #include <optional>
 
 #include "app/window_commands.h"
+#include "qt/day_chart_window.h"
 
 namespace tc::gui {
 
@@ -111,6 +112,13 @@ class WindowView final : public View<QWidget, THIMainForm> {
                           WindowCommand::OpenSettings, "OpenSettingsAction");
     writeAction_ = command(kWriteFirmwareItem, QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_S),
                            WindowCommand::WriteFirmware, "WriteFirmwareAction");
+    // The day chart is the view's own: a second window over the same models.
+    chartAction_ = new QAction(qs(kDayChartItem), this);
+    chartAction_->setObjectName("DayChartAction");
+    chartAction_->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_G));
+    chartAction_->setShortcutContext(Qt::WindowShortcut);
+    connect(chartAction_, &QAction::triggered, this, [this] { showDayChart(); });
+    addAction(chartAction_);
     setAcceptDrops(true);
   }
   // A file dropped on any control counts as dropped on the window: entry boxes would otherwise
@@ -147,14 +155,18 @@ class WindowView final : public View<QWidget, THIMainForm> {
   }
   // Reaches here from anywhere but a text box, which keeps its own menu.
   void contextMenuEvent(QContextMenuEvent* e) override {
-    if (!model_ || !model_->hasCommands()) {
+    if (!model_) {
       e->ignore();
       return;
     }
     QMenu menu(this);
     menu.setObjectName("WindowMenu");
-    menu.addAction(openAction_);
-    menu.addAction(writeAction_);
+    if (model_->hasCommands()) {
+      menu.addAction(openAction_);
+      menu.addAction(writeAction_);
+      menu.addSeparator();
+    }
+    menu.addAction(chartAction_);
     menu.exec(e->globalPos());
   }
   void dragEnterEvent(QDragEnterEvent* e) override { fileDrop(e); }
@@ -230,9 +242,21 @@ class WindowView final : public View<QWidget, THIMainForm> {
     }
   }
 
+  // One chart window, made when first asked for and kept (hidden when closed) until this window
+  // goes.
+  void showDayChart() {
+    if (!model_) return;
+    if (!chart_) chart_ = new DayChartWindow(*model_, this);
+    chart_->show();
+    chart_->raise();
+    chart_->activateWindow();
+  }
+
   std::function<void()> onClosed_;
   QAction* openAction_ = nullptr;
   QAction* writeAction_ = nullptr;
+  QAction* chartAction_ = nullptr;
+  DayChartWindow* chart_ = nullptr;
   Rect placed_{-1, -1, -1, -1};
   QMargins margins_{-1, -1, -1, -1};
 };

@@ -73,15 +73,27 @@ wine "$unpacked/timercalc-cli.exe" decode "$work/Прошивка таймера
 build/bin/timercalc-cli decode "$work/linux.txt" >"$work/decoded-linux"
 cmp "$work/decoded-win" "$work/decoded-linux"
 
+echo "== timercalc-cli.exe chart: the same terminal chart and SVG as the Linux build"
+chart=(chart -i 1=8:00-20:30 -i 2=22:00-6:00 -p 3=10 -i 4=23:00-23:00 -i 6=23:59-0:00 -p 6=255)
+export LC_ALL=C.UTF-8 COLUMNS=80
+wine "$unpacked/timercalc-cli.exe" "${chart[@]}" >"$work/chart-win"
+build/bin/timercalc-cli "${chart[@]}" >"$work/chart-linux"
+cmp "$work/chart-win" "$work/chart-linux"
+wine "$unpacked/timercalc-cli.exe" "${chart[@]}" --svg "$work/Прошивка таймера/день.svg"
+build/bin/timercalc-cli "${chart[@]}" --svg "$work/day-linux.svg"
+cmp "$work/Прошивка таймера/день.svg" "$work/day-linux.svg"
+unset LC_ALL COLUMNS
+
 if [ -x build-win/bin/win32_tests.exe ]; then
   echo "== win32_tests.exe"
   mkdir -p build-win/screenshots
   (cd build-win && TIMERCALC_SCREENSHOTS="screenshots" timeout 600 \
     wine bin/win32_tests.exe --gtest_brief=1)
-  if [ -f build-win/screenshots/main-window.bmp ]; then
-    convert build-win/screenshots/main-window.bmp build-win/screenshots/main-window.png
-    rm build-win/screenshots/main-window.bmp
-  fi
+  for shot in build-win/screenshots/*.bmp; do
+    [ -f "$shot" ] || continue
+    convert "$shot" "${shot%.bmp}.png"
+    rm "$shot"
+  done
 fi
 if [ -s "$TIMERCALC_WINE_LOG" ]; then
   echo "Runs that wine failed to start and that were repeated:"

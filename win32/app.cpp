@@ -18,6 +18,7 @@ void Win32Loop::attach(THIMainForm& window) {
   detach();
   closed_ = false;
   views_ = Views::build(window);
+  chart_ = std::make_unique<DayChartWindow>(window);
   views_->setCloseHandler([this] {
     closed_ = true;
     PostMessageW(nullptr, WM_NULL, 0, 0);  // wakes the loop to see it
@@ -29,6 +30,7 @@ void Win32Loop::run() {
   while (views_ && !closed_) {
     const BOOL got = GetMessageW(&msg, nullptr, 0, 0);
     if (got == 0 || got == -1) break;  // WM_QUIT, or no queue left
+    if (chart_ && chart_->takeKey(msg, views_->root())) continue;
     // Tab and the arrow keys move between the entries as in any dialog.
     if (IsDialogMessageW(views_->root(), &msg)) continue;
     TranslateMessage(&msg);
@@ -36,7 +38,10 @@ void Win32Loop::run() {
   }
 }
 
-void Win32Loop::detach() { views_.reset(); }
+void Win32Loop::detach() {
+  chart_.reset();
+  views_.reset();
+}
 
 int runWin32Program(const wchar_t* commandLine) {
   // The command line is split as the program splits it, on its UTF-8 form.

@@ -6,6 +6,7 @@
 #include <memory>
 
 #include "app/program.h"
+#include "win32/day_chart_window.h"
 #include "win32/views.h"
 
 namespace tc::win32 {
@@ -25,6 +26,7 @@ class Win32Loop final : public LoopPort {
 
  private:
   std::unique_ptr<Views> views_;
+  std::unique_ptr<DayChartWindow> chart_;  // Ctrl+G
   bool closed_ = false;
 };
 

@@ -467,7 +467,8 @@ TEST_F(WindowCommandsTest, RightClickOutsideTheTextBoxesOpensTheMenu) {
   QContextMenuEvent click(QContextMenuEvent::Mouse, QPoint(5, 5), label->mapToGlobal(QPoint(5, 5)));
   QApplication::sendEvent(label, &click);
   EXPECT_EQ(items, (QStringList{"Открыть настройки из файла…\tCtrl+O",
-                                "Записать в файл прошивки…\tCtrl+Shift+S"}));
+                                "Записать в файл прошивки…\tCtrl+Shift+S", "\t",
+                                "Суточный график…\tCtrl+G"}));
   ASSERT_EQ(openDialog.requests().size(), 1u);
   EXPECT_EQ(openDialog.requests()[0].title, "Открыть настройки");
 

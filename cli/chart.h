@@ -1,0 +1,25 @@
+// timercalc-cli chart: the day of the eight intervals in the terminal, or as an SVG picture.
+#pragma once
+
+#include <CLI/CLI.hpp>
+#include <string>
+#include <vector>
+
+namespace tc::cli {
+
+class ChartCommand {
+ public:
+  // Adds the subcommand "chart" to `app`.
+  explicit ChartCommand(CLI::App& app);
+  bool parsed() const { return command_->parsed(); }
+  // Runs it once parsed; gives the exit code, with any message already on standard error.
+  int run() const;
+
+ private:
+  CLI::App* command_;
+  std::vector<std::string> intervals_, pulses_, pulseLengths_, resets_, corrections_;
+  std::string file_, svg_, now_;
+  bool ascii_ = false;
+};
+
+}  // namespace tc::cli

@@ -1,0 +1,172 @@
+// The window "Суточный график": opened by Ctrl+G and the context menu, not modal, resizable,
+// closed by Esc, and redrawn from the records after every change typed into the main window.
+#include "qt/day_chart_window.h"
+
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QContextMenuEvent>
+#include <QDir>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QTest>
+#include <QTimer>
+
+#include "intervals/day_chart.h"
+#include "intervals/interval_panel.h"
+#include "main_window_fixture.h"
+
+namespace tc {
+namespace {
+
+constexpr int H = 3600;
+
+struct DayChartWindowTest : MainWindowTest {
+  template <class W>
+  W* viewOf(const Control& c) {
+    return dynamic_cast<W*>(gui::widgetOf(c));
+  }
+  void typeIn(const Control& entry, const QString& text) {
+    auto* edit = viewOf<QLineEdit>(entry);
+    ASSERT_NE(edit, nullptr);
+    edit->setFocus();
+    edit->selectAll();
+    QTest::keyClicks(edit, text);
+  }
+  void typeTimes(int k, const QString& onH, const QString& onM, const QString& offH,
+                 const QString& offM) {
+    IntervalPanel& p = form.interval(k);
+    typeIn(p.onHours(), onH);
+    typeIn(p.onMinutes(), onM);
+    typeIn(p.offHours(), offH);
+    typeIn(p.offMinutes(), offM);
+  }
+  gui::DayChartWindow* openChart() {
+    // the panels' start-up timers have run: the code text is complete
+    EXPECT_TRUE(QTest::qWaitFor([&] { return form.codeBox().text().size() == 153; }));
+    window->show();
+    QApplication::setActiveWindow(window.get());
+    EXPECT_TRUE(QTest::qWaitForWindowActive(window.get()));
+    QTest::keyClick(window.get(), Qt::Key_G, Qt::ControlModifier);
+    auto* chart = window->findChild<gui::DayChartWindow*>("DayChartWindow");
+    EXPECT_NE(chart, nullptr);
+    return chart;
+  }
+};
+
+// The colour the chart shows at a second of the day in the middle of row `row` (0 to 7).
+QRgb at(QWidget* chart, int second, int row) {
+  const QImage shot = chart->grab().toImage();
+  const DayChartGeometry g(shot.width(), shot.height());
+  return shot.pixel(g.xOf(second) + 1, (g.barTop(row) + g.barBottom(row)) / 2);
+}
+
+TEST_F(DayChartWindowTest, CtrlGOpensASeparateResizableWindowThatEscCloses) {
+  gui::DayChartWindow* chart = openChart();
+  ASSERT_NE(chart, nullptr);
+  EXPECT_TRUE(chart->isVisible());
+  EXPECT_TRUE(chart->isWindow());
+  EXPECT_FALSE(chart->isModal());
+  EXPECT_EQ(chart->windowTitle(), QString("Суточный график"));
+  EXPECT_LT(chart->minimumWidth(), chart->maximumWidth());
+  EXPECT_LT(chart->minimumHeight(), chart->maximumHeight());
+  // the main window goes on taking typing while the chart is open
+  typeTimes(1, "8", "0", "20", "30");
+  EXPECT_EQ(form.interval(1).offMinutes().text(), "30");
+
+  QTest::keyClick(chart, Qt::Key_Escape);
+  EXPECT_FALSE(chart->isVisible());
+  // asked for again: the same window, shown again
+  QTest::keyClick(window.get(), Qt::Key_G, Qt::ControlModifier);
+  EXPECT_EQ(window->findChild<gui::DayChartWindow*>("DayChartWindow"), chart);
+  EXPECT_TRUE(chart->isVisible());
+}
+
+TEST_F(DayChartWindowTest, FollowsTypingAndAnySize) {
+  gui::DayChartWindow* chart = openChart();
+  ASSERT_NE(chart, nullptr);
+  chart->setTimeOfDay(std::nullopt);
+  chart->setTimeOfDay(12 * H + 5);  // fixed, away from every point looked at
+  const QRgb red = kChartOn & 0xFFFFFF, blue = kChartOff & 0xFFFFFF, green = kChartPulse & 0xFFFFFF,
+             white = kChartPlot & 0xFFFFFF;
+  auto rgb = [](QRgb c) { return c & 0xFFFFFF; };
+
+  // at start every interval switches off at 00:00
+  EXPECT_EQ(rgb(at(chart, 0, 0)), blue);
+  EXPECT_EQ(rgb(at(chart, 9 * H, 0)), white);
+
+  typeTimes(1, "8", "0", "20", "30");
+  EXPECT_EQ(rgb(at(chart, 9 * H, 0)), red);
+  EXPECT_EQ(rgb(at(chart, 21 * H, 0)), white);
+  typeIn(form.interval(1).offHours(), "7");  // now 08:00-07:30, across midnight
+  EXPECT_EQ(rgb(at(chart, 9 * H, 0)), red);
+  EXPECT_EQ(rgb(at(chart, 21 * H, 0)), red);
+  EXPECT_EQ(rgb(at(chart, 7 * H + 2700, 0)), white);
+
+  // a pulse: ticking the box, then its length
+  IntervalPanel& three = form.interval(3);
+  typeTimes(3, "6", "15", "0", "0");
+  QTest::mouseClick(viewOf<QCheckBox>(three.pulseBox()), Qt::LeftButton, {}, QPoint(5, 5));
+  EXPECT_TRUE(three.pulseBox().checked());
+  EXPECT_NE(rgb(at(chart, 6 * H + 900, 2)), green);  // box ticked, length 0: nothing
+  typeIn(three.pulse(), "10");
+  EXPECT_EQ(rgb(at(chart, 6 * H + 900, 2)), green);
+
+  // another size, drawn anew
+  chart->resize(500, 220);
+  QTest::qWait(1);
+  EXPECT_EQ(chart->grab().size(), QSize(500, 220));
+  EXPECT_EQ(rgb(at(chart, 9 * H, 0)), red);
+  EXPECT_EQ(rgb(at(chart, 6 * H + 900, 2)), green);
+}
+
+TEST_F(DayChartWindowTest, TheContextMenuOpensItToo) {
+  window->show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
+  QStringList items;
+  QTimer::singleShot(50, [&] {
+    auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+    ASSERT_NE(menu, nullptr);
+    for (QAction* a : menu->actions()) items << a->text() + "\t" + a->shortcut().toString();
+    menu->setActiveAction(menu->actions().last());
+    QTest::keyClick(menu, Qt::Key_Return);
+  });
+  QWidget* label = viewOf<QLabel>(form.codeLabel());
+  QContextMenuEvent click(QContextMenuEvent::Mouse, QPoint(5, 5), label->mapToGlobal(QPoint(5, 5)));
+  QApplication::sendEvent(label, &click);
+  EXPECT_EQ(items, QStringList{"Суточный график…\tCtrl+G"});  // no open or write commands here
+  auto* chart = window->findChild<gui::DayChartWindow*>("DayChartWindow");
+  ASSERT_NE(chart, nullptr);
+  EXPECT_TRUE(chart->isVisible());
+}
+
+// For a person to look at: a day with every kind of row.
+TEST_F(DayChartWindowTest, Screenshot) {
+  gui::DayChartWindow* chart = openChart();
+  ASSERT_NE(chart, nullptr);
+  typeTimes(1, "8", "0", "20", "30");
+  typeTimes(2, "22", "0", "6", "0");
+  typeTimes(3, "6", "15", "0", "0");
+  QTest::mouseClick(viewOf<QCheckBox>(form.interval(3).pulseBox()), Qt::LeftButton, {},
+                    QPoint(5, 5));
+  typeIn(form.interval(3).pulse(), "10");
+  typeTimes(4, "23", "0", "23", "0");
+  typeTimes(5, "7", "10", "9", "20");
+  typeTimes(6, "23", "59", "0", "0");
+  QTest::mouseClick(viewOf<QCheckBox>(form.interval(6).pulseBox()), Qt::LeftButton, {},
+                    QPoint(5, 5));
+  typeIn(form.interval(6).pulse(), "255");
+  typeTimes(7, "12", "0", "18", "45");
+  QTest::mouseClick(viewOf<QCheckBox>(form.interval(8).pulseBox()), Qt::LeftButton, {},
+                    QPoint(5, 5));
+  chart->setTimeOfDay(15 * H + 40 * 60);
+  chart->resize(960, 360);
+  QTest::qWait(1);
+  QDir().mkpath(TIMERCALC_SCREENSHOTS);
+  ASSERT_TRUE(chart->grab().save(QString(TIMERCALC_SCREENSHOTS) + "/day-chart.png"));
+}
+
+}  // namespace
+}  // namespace tc

@@ -1,0 +1,228 @@
+// The window "Суточный график" on Windows: Ctrl+G in the main window opens it, owned by the
+// main window and not modal; it draws the core's chart at its size from the records after every
+// change typed into the main window; Esc closes it.
+// clang-format off
+#include <windows.h>  // first: the other system headers build on it
+// clang-format on
+#include "intervals/day_chart.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+
+#include "app/main_form.h"
+#include "intervals/interval_panel.h"
+#include "save/win32_text.h"
+#include "win32/app.h"
+#include "win32/day_chart_window.h"
+#include "win32/ports.h"
+#include "win32/views.h"
+
+namespace tc {
+namespace {
+
+namespace fs = std::filesystem;
+using Clock = std::chrono::steady_clock;
+constexpr int H = 3600;
+
+void pumpFor(int ms) {
+  const auto end = Clock::now() + std::chrono::milliseconds(ms);
+  while (Clock::now() < end) {
+    MSG msg;
+    while (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) {
+      TranslateMessage(&msg);
+      DispatchMessageW(&msg);
+    }
+    MsgWaitForMultipleObjects(0, nullptr, FALSE, 10, QS_ALLINPUT);
+  }
+}
+
+// The client area as the window draws it, top-down 0x00RRGGBB words.
+struct Drawn {
+  int width = 0, height = 0;
+  std::vector<uint32_t> pixels;
+  uint32_t at(int x, int y) const {
+    return pixels[size_t(y) * size_t(width) + size_t(x)] & 0xFFFFFF;
+  }
+};
+
+Drawn drawnOf(HWND hwnd) {
+  RECT r;
+  GetClientRect(hwnd, &r);
+  Drawn d{r.right, r.bottom, {}};
+  HDC screen = GetDC(nullptr);
+  HDC mem = CreateCompatibleDC(screen);
+  BITMAPINFO info{};
+  info.bmiHeader.biSize = sizeof info.bmiHeader;
+  info.bmiHeader.biWidth = d.width;
+  info.bmiHeader.biHeight = -d.height;
+  info.bmiHeader.biPlanes = 1;
+  info.bmiHeader.biBitCount = 32;
+  void* bits = nullptr;
+  HBITMAP bitmap = CreateDIBSection(screen, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
+  HGDIOBJ old = SelectObject(mem, bitmap);
+  SendMessageW(hwnd, WM_PRINTCLIENT, WPARAM(mem), PRF_CLIENT);
+  GdiFlush();
+  const auto* p = static_cast<const uint32_t*>(bits);
+  d.pixels.assign(p, p + size_t(d.width) * size_t(d.height));
+  SelectObject(mem, old);
+  DeleteObject(bitmap);
+  DeleteDC(mem);
+  ReleaseDC(nullptr, screen);
+  return d;
+}
+
+struct DayChartWindowTest : ::testing::Test {
+  win32::Win32TimerPort timers;
+  win32::Win32ScreenPort screen;
+  std::unique_ptr<win32::Views> views;
+  Network net{Platform{&timers, nullptr, &screen, nullptr}};
+  TClassMainForm_2577B50 form{net};
+  std::unique_ptr<win32::DayChartWindow> chart;
+
+  static void SetUpTestSuite() { win32::initialise(GetModuleHandleW(nullptr)); }
+  void SetUp() override {
+    form.build();
+    views = win32::Views::build(form.window());
+    chart = std::make_unique<win32::DayChartWindow>(form.window());
+    net.makeLive();
+    net.runStartup();
+    const auto end = Clock::now() + std::chrono::seconds(20);
+    while (form.codeBox().text().size() != 153 && Clock::now() < end) pumpFor(20);
+    ASSERT_EQ(form.codeBox().text().size(), 153u);
+  }
+  void TearDown() override {
+    chart.reset();
+    views.reset();
+  }
+
+  // The key as the message loop sees it, with Ctrl held or not.
+  bool press(HWND target, WPARAM key, bool ctrl) {
+    BYTE keys[256] = {};
+    GetKeyboardState(keys);
+    keys[VK_CONTROL] = ctrl ? 0x80 : 0;
+    SetKeyboardState(keys);
+    MSG msg{target, WM_KEYDOWN, key, 0, 0, {}};
+    const bool taken = chart->takeKey(msg, views->root());
+    keys[VK_CONTROL] = 0;
+    SetKeyboardState(keys);
+    return taken;
+  }
+  void type(const Control& entry, const std::wstring& text) {
+    HWND edit = win32::Views::hwndOf(entry);
+    SetFocus(edit);
+    SendMessageW(edit, EM_SETSEL, 0, -1);
+    for (wchar_t k : text) SendMessageW(edit, WM_CHAR, k, 0);
+  }
+  void typeTimes(int k, const std::wstring& onH, const std::wstring& onM, const std::wstring& offH,
+                 const std::wstring& offM) {
+    IntervalPanel& p = form.interval(k);
+    type(p.onHours(), onH);
+    type(p.onMinutes(), onM);
+    type(p.offHours(), offH);
+    type(p.offMinutes(), offM);
+  }
+  uint32_t at(int second, int row) {
+    const Drawn d = drawnOf(chart->hwnd());
+    const DayChartGeometry g(d.width, d.height);
+    return d.at(g.xOf(second) + 1, (g.barTop(row) + g.barBottom(row)) / 2);
+  }
+};
+
+TEST_F(DayChartWindowTest, CtrlGOpensAnOwnedResizableWindowThatEscCloses) {
+  HWND entry = win32::Views::hwndOf(form.interval(2).offMinutes());
+  EXPECT_FALSE(press(entry, 'G', false));
+  EXPECT_FALSE(press(entry, 'H', true));
+  EXPECT_EQ(chart->hwnd(), nullptr);
+  ASSERT_TRUE(press(entry, 'G', true));  // with the focus in an entry
+  HWND w = chart->hwnd();
+  ASSERT_NE(w, nullptr);
+  EXPECT_TRUE(IsWindowVisible(w));
+  wchar_t title[64] = {};
+  GetWindowTextW(w, title, 64);
+  EXPECT_EQ(*win32::toUtf8(title), "Суточный график");
+  EXPECT_EQ(GetWindow(w, GW_OWNER), views->root());
+  EXPECT_TRUE(GetWindowLongW(w, GWL_STYLE) & WS_THICKFRAME);
+  EXPECT_TRUE(IsWindowEnabled(views->root()));  // not modal
+  // once more: the same window
+  ASSERT_TRUE(press(views->root(), 'G', true));
+  EXPECT_EQ(chart->hwnd(), w);
+
+  SendMessageW(w, WM_KEYDOWN, VK_ESCAPE, 0);
+  EXPECT_EQ(chart->hwnd(), nullptr);
+  EXPECT_FALSE(IsWindow(w));
+  ASSERT_TRUE(press(entry, 'G', true));
+  EXPECT_NE(chart->hwnd(), nullptr);
+}
+
+TEST_F(DayChartWindowTest, FollowsTypingAtAnySize) {
+  chart->show(views->root());
+  ASSERT_NE(chart->hwnd(), nullptr);
+  chart->setTimeOfDay(12 * H + 5);
+  const uint32_t red = kChartOn & 0xFFFFFF, blue = kChartOff & 0xFFFFFF,
+                 white = kChartPlot & 0xFFFFFF, green = kChartPulse & 0xFFFFFF;
+  EXPECT_EQ(at(0, 0), blue);  // at start: switch off at 00:00
+  typeTimes(1, L"8", L"0", L"20", L"30");
+  EXPECT_EQ(at(9 * H, 0), red);
+  EXPECT_EQ(at(21 * H, 0), white);
+  type(form.interval(1).offHours(), L"7");  // 08:00-07:30, across midnight
+  EXPECT_EQ(at(21 * H, 0), red);
+  EXPECT_EQ(at(7 * H + 2700, 0), white);
+
+  IntervalPanel& three = form.interval(3);
+  typeTimes(3, L"6", L"15", L"0", L"0");
+  SendMessageW(win32::Views::hwndOf(three.pulseBox()), BM_CLICK, 0, 0);
+  ASSERT_TRUE(three.pulseBox().checked());
+  type(three.pulse(), L"10");
+  EXPECT_EQ(at(6 * H + 900, 2), green);
+
+  SetWindowPos(chart->hwnd(), nullptr, 0, 0, 520, 260, SWP_NOMOVE | SWP_NOZORDER);
+  const Drawn small = drawnOf(chart->hwnd());
+  RECT r;
+  GetClientRect(chart->hwnd(), &r);
+  EXPECT_EQ(small.width, r.right);
+  EXPECT_LT(small.width, 520);
+  EXPECT_EQ(at(9 * H, 0), red);
+  EXPECT_EQ(at(6 * H + 900, 2), green);
+}
+
+// For a person to look at: build-win/screenshots/day-chart.bmp (the test script makes it PNG).
+TEST_F(DayChartWindowTest, Screenshot) {
+  const char* folder = std::getenv("TIMERCALC_SCREENSHOTS");
+  if (!folder) GTEST_SKIP() << "TIMERCALC_SCREENSHOTS not set";
+  typeTimes(1, L"8", L"0", L"20", L"30");
+  typeTimes(2, L"22", L"0", L"6", L"0");
+  typeTimes(3, L"6", L"15", L"0", L"0");
+  SendMessageW(win32::Views::hwndOf(form.interval(3).pulseBox()), BM_CLICK, 0, 0);
+  type(form.interval(3).pulse(), L"10");
+  typeTimes(4, L"23", L"0", L"23", L"0");
+  typeTimes(5, L"7", L"10", L"9", L"20");
+  typeTimes(7, L"12", L"0", L"18", L"45");
+  chart->show(views->root());
+  chart->setTimeOfDay(15 * H + 40 * 60);
+  pumpFor(200);
+  const Drawn d = drawnOf(chart->hwnd());
+  ASSERT_GT(d.width, 0);
+  const int stride = d.width * 4;
+  BITMAPFILEHEADER file{};
+  BITMAPINFOHEADER info{};
+  info.biSize = sizeof info;
+  info.biWidth = d.width;
+  info.biHeight = -d.height;
+  info.biPlanes = 1;
+  info.biBitCount = 32;
+  file.bfType = 0x4D42;
+  file.bfOffBits = sizeof file + sizeof info;
+  file.bfSize = file.bfOffBits + DWORD(stride * d.height);
+  fs::create_directories(folder);
+  std::ofstream out(fs::path(folder) / "day-chart.bmp", std::ios::binary);
+  out.write(reinterpret_cast<const char*>(&file), sizeof file);
+  out.write(reinterpret_cast<const char*>(&info), sizeof info);
+  out.write(reinterpret_cast<const char*>(d.pixels.data()), stride * d.height);
+  EXPECT_TRUE(out.good());
+}
+
+}  // namespace
+}  // namespace tc
