@@ -505,7 +505,7 @@ TEST_F(CliTest, BadArgumentsAreRefusedAndNothingIsWritten) {
       // The parser's mistakes in the same plain words.
       {{"--bogus"}, "timercalc-cli: there is no option --bogus (see timercalc-cli --help)\n"},
       {{"-c"}, "timercalc-cli: option -c/--correction needs a value (N) right after it"},
-      {{"stray"}, "\"stray\" is not expected here: the commands are decode and patch"},
+      {{"stray"}, "\"stray\" is not expected here: the commands are decode, patch and chart"},
       {{"--code"},
        "--code prints the EEPROM code text and -o writes the lines to a file; give one"},
       {{"-o", "a.txt"}, "option -o/--output is given more than once; give it once"},
