@@ -311,6 +311,7 @@ var TCPage = (function () {
   function ready(withCommands, items, messageCaptions) {
     commands = withCommands !== 0;
     area.dataset.ready = '1';
+    performance.mark('timercalc-ready');
     if (!commands) return;
     captions = messageCaptions;
     menu = $('menu');

@@ -1,3 +1,4 @@
+performance.mark('timercalc-script');  // for bench/web_bench.py, as are the marks after it
 // The page's address is its command line: "timercalc.html?ih" is "timercalc /ih".
 Module['arguments'] = (function () {
   if (typeof location != 'object' || location.search.length < 2) return [];

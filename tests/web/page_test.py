@@ -617,6 +617,26 @@ def main():
                 f"the page loads nothing but itself: {loaded}")
         f.equal(driver.title, "Калькулятор для суточного циклического таймера на 8 интервалов",
                 "the window's title")
+        f.check(driver.execute_script(
+            "return document.getElementById('icon').href.startsWith('data:image/png;base64,')"),
+            "the window's icon is the page's icon")
+
+        # On a narrow screen the window is scaled down as a whole, never laid out anew.
+        def narrow():
+            driver.set_window_size(500, 700)
+            rects = driver.execute_script(
+                "return ['#window', '[data-name=interval1]'].map(function (q) {"
+                "  var r = document.querySelector(q).getBoundingClientRect();"
+                "  return [r.left, r.top, r.width, r.height]; })"
+                ".concat([[document.documentElement.scrollWidth, 0, 0, 0]])")
+            win, first = rects[0], rects[1]
+            scale = win[2] / 985
+            f.check(0.3 < scale < 0.6 and abs(win[3] - 460 * scale) < 1,
+                    f"scaled as a whole to the screen's width: {rects}")
+            f.check(rects[2][0] <= 500, f"no sideways scrolling: {rects}")
+            f.check(abs(first[2] - 110 * scale) < 1, f"a panel scaled with it: {rects}")
+            driver.set_window_size(1100, 700)
+        step("narrow screen", narrow)
         os.makedirs(os.path.join(root, "build-web", "screenshots"), exist_ok=True)
         driver.find_element(By.ID, "window").screenshot(
             os.path.join(root, "build-web", "screenshots", "page.png"))
