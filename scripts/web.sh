@@ -17,7 +17,8 @@ done
 
 # The emscripten linker runs its JavaScript tools with node; they need Debian's modules.
 export NODE_PATH=${NODE_PATH:-/usr/share/nodejs}
-emcmake cmake -S . -B build-web -G Ninja -DCMAKE_BUILD_TYPE=Release >/dev/null
+# For size: the page is a download, and it measured no slower than with -O3.
+emcmake cmake -S . -B build-web -G Ninja -DCMAKE_BUILD_TYPE=MinSizeRel >/dev/null
 cmake --build build-web -j "${JOBS:-$(nproc)}"
 ls -l build-web/timercalc.html build-web/site build-web/timercalc-*-web.zip
 
