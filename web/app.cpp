@@ -16,6 +16,7 @@
 #include "elements/controls.h"
 #include "elements/ports.h"
 #include "resources/bitmap.h"
+#include "save/file_writer.h"
 #include "save/web_files.h"
 
 // The page's side (web/library.js).
@@ -28,7 +29,7 @@ void tc_page_show(int id, const char* text, int caret, int selection, int enable
 void tc_page_picture(int id, const uint32_t* pixels, int width, int height);
 void tc_page_icon(const uint32_t* pixels, int width, int height);
 void tc_page_ready(int commands, const char* openItem, const char* writeItem,
-                   const char* openCaption, const char* writeCaption);
+                   const char* openCaption, const char* writeCaption, double inputLimit);
 void tc_page_message(const char* text, const char* caption);
 void tc_page_timer_start(double id, int milliseconds);
 void tc_page_timer_cancel(double id);
@@ -291,6 +292,7 @@ int main(int argc, char** argv) {
   p.net->makeLive();
   p.net->runStartup();
   tc_page_ready(p.form->window().hasCommands() ? 1 : 0, tc::kOpenSettingsItem,
-                tc::kWriteFirmwareItem, tc::kOpenSettingsCaption, tc::kWriteFirmwareCaption);
+                tc::kWriteFirmwareItem, tc::kOpenSettingsCaption, tc::kWriteFirmwareCaption,
+                double(tc::kMaxInputBytes));
   return 0;
 }

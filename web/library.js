@@ -14,9 +14,9 @@ mergeInto(LibraryManager.library, {
   tc_page_icon: function (pixels, width, height) {
     TCPage.icon(TCPage.rgba(HEAPU8, pixels, width, height), width, height);
   },
-  tc_page_ready: function (commands, openItem, writeItem, openCaption, writeCaption) {
+  tc_page_ready: function (commands, openItem, writeItem, openCaption, writeCaption, inputLimit) {
     TCPage.ready(commands, [UTF8ToString(openItem), UTF8ToString(writeItem)],
-                 [UTF8ToString(openCaption), UTF8ToString(writeCaption)]);
+                 [UTF8ToString(openCaption), UTF8ToString(writeCaption)], inputLimit);
   },
   tc_page_message: function (text, caption) {
     TCPage.message(UTF8ToString(text), UTF8ToString(caption));

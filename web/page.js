@@ -19,6 +19,7 @@ var TCPage = (function () {
   var dialogs = [];     // messages waiting for the one on show
   var menu = null;
   var captions = ['', ''];  // of the open and the write command's messages
+  var inputLimit = 0;       // the longest file the core reads
 
   function $(id) { return document.getElementById(id); }
 
@@ -278,20 +279,26 @@ var TCPage = (function () {
   }
 
   // Files handed to the page. 0: dropped, 1: open settings, 2: write into firmware.
+  // A file longer than the core takes is cut one byte past its limit, so that the core refuses
+  // it with its own message instead of the page holding all of it.
   function handIn(file, command) {
-    file.arrayBuffer().then(function (buffer) {
+    var failed = function () {
+      message('Не удалось прочитать файл «' + file.name + '».', captions[command === 2 ? 1 : 0]);
+    };
+    file.slice(0, inputLimit + 1).arrayBuffer().then(function (buffer) {
       var bytes = new Uint8Array(buffer);
       var ptr = _malloc(Math.max(1, bytes.length));
-      if (!ptr) return;
+      if (!ptr) {
+        failed();
+        return;
+      }
       HEAPU8.set(bytes, ptr);
       try {
         withString(file.name, function (name) { _tc_hand_in(name, ptr, bytes.length, command); });
       } finally {
         _free(ptr);
       }
-    }, function () {
-      message('Не удалось прочитать файл «' + file.name + '».', captions[command === 2 ? 1 : 0]);
-    });
+    }, failed);
   }
 
   function pick(command) {
@@ -308,12 +315,13 @@ var TCPage = (function () {
 
   function isTextBox(el) { return el && el.tagName === 'INPUT' && el.type === 'text'; }
 
-  function ready(withCommands, items, messageCaptions) {
+  function ready(withCommands, items, messageCaptions, limit) {
     commands = withCommands !== 0;
     area.dataset.ready = '1';
     performance.mark('timercalc-ready');
     if (!commands) return;
     captions = messageCaptions;
+    inputLimit = limit;
     menu = $('menu');
     $('menu-open').textContent = items[0];
     $('menu-write').textContent = items[1];

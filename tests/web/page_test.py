@@ -460,6 +460,7 @@ def test_files(page, cli, f, data, work):
          ["строка 6", "0x4245", "старший байт"]),
         ("text.txt", "Просто текст\nи ещё строка\n".encode(), ["нет ни одной записи Intel HEX"]),
         ("empty.hex", b"", ["нет ни одной записи Intel HEX"]),
+        ("big.hex", b"0" * ((64 << 20) + 1), ["«big.hex» больше 64 МиБ"]),
     ]
     before = page.state()
     for name, data_bytes, says in bad:
@@ -590,8 +591,7 @@ def main():
                 "--no-first-run", "--disable-extensions", "--lang=ru"]:
         options.add_argument(arg)
     options.add_experimental_option("prefs", {
-        "download.default_directory": downloads, "download.prompt_for_download": False,
-        "profile.default_content_setting_values.automatic_downloads": 1})
+        "download.default_directory": downloads, "download.prompt_for_download": False})
     options.set_capability("goog:loggingPrefs", {"performance": "ALL", "browser": "ALL"})
     driver = webdriver.Chrome(service=Service("/usr/bin/chromedriver"), options=options)
     server = None
