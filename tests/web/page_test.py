@@ -403,17 +403,13 @@ def test_random_states(page, cli, f, states, seed, current):
     mismatches = 0
     for n in range(states):
         want = random_settings(rng, current)
-        t0 = time.time()
         page.enter(want, current)
-        t1 = time.time()
         current = want
         code = page.code()
         expected_code = cli.code(want)
         page.save_button.click()
         saved = page.downloaded(SAVED_NAME)
         expected = cli.saved(want)
-        if n < 10:
-            print(f"typing {t1 - t0:.2f} s, the rest {time.time() - t1:.2f} s", flush=True)
         ok = f.equal(code, expected_code, f"state {n} (seed {seed}): code") and \
             f.check(saved == expected, f"state {n} (seed {seed}): the saved file's bytes "
                     f"{saved!r} against {expected!r}, settings {Cli.args(want)}")
