@@ -1,9 +1,10 @@
 // "ICON0": an alarm clock drawn from plain geometry, smoothed by sampling each pixel 8 x 8 times.
 // The same shapes give the installed icons at every size and, as circles and round-capped lines,
 // the scalable one.
-#include <charconv>
 #include <cmath>
+#include <cstdlib>
 #include <numbers>
+#include <string>
 
 #include "resources/bitmap.h"
 
@@ -120,11 +121,14 @@ Bitmap iconResource() {
 }
 
 std::string iconSvg() {
-  // to_chars: the decimal point whatever the process's locale
+  // Four decimals written by hand: the decimal point whatever the process's locale, and no
+  // floating-point to_chars, which not every standard library has.
   const auto num = [](double v) {
-    char buf[32];
-    return std::string(buf,
-                       std::to_chars(buf, buf + sizeof buf, v, std::chars_format::fixed, 4).ptr);
+    const long long tenThousandths = std::llround(v * 10000);
+    const unsigned long long whole = static_cast<unsigned long long>(std::llabs(tenThousandths));
+    std::string fraction = std::to_string(whole % 10000);
+    return (tenThousandths < 0 ? "-" : "") + std::to_string(whole / 10000) + "." +
+           std::string(4 - fraction.size(), '0') + fraction;
   };
   const auto colour = [](uint32_t rgb) {
     std::string hex = "#";

@@ -1,0 +1,175 @@
+#!/usr/bin/env python3
+"""The page's speed and size, side by side in one run (it measures; it asserts nothing):
+  - load of timercalc.html until the panels are drawn (first contentful paint; nothing shows
+    before the window does), against a plain HTML page with the same controls and no WebAssembly;
+  - one keystroke to the updated code text: in process (the page's handler, the WebAssembly and
+    the views) against the native build's BM_KeystrokeToHexLines, and from a real key event;
+  - the size of timercalc.html and the page's memory (JavaScript heap and WebAssembly memory).
+
+  web_bench.py ROOT [--runs N]
+"""
+import argparse
+import json
+import os
+import statistics
+import subprocess
+import sys
+import tempfile
+
+from selenium import webdriver
+from selenium.webdriver.chrome.service import Service
+from selenium.webdriver.common.action_chains import ActionChains
+from selenium.webdriver.common.by import By
+from selenium.webdriver.common.keys import Keys
+from selenium.webdriver.support.ui import WebDriverWait
+
+
+def driver():
+    o = webdriver.ChromeOptions()
+    for a in ["--headless=new", "--no-sandbox", "--window-size=1100,700",
+              "--enable-precise-memory-info"]:
+        o.add_argument(a)
+    return webdriver.Chrome(service=Service("/usr/bin/chromedriver"), options=o)
+
+
+def first_paint(d, url):
+    d.get(url)
+    return WebDriverWait(d, 20).until(lambda d: d.execute_script(
+        "var p = performance.getEntriesByName('first-contentful-paint');"
+        "return p.length ? p[0].startTime : null"))
+
+
+def plain_page(d, html, folder):
+    """The same controls as the live page, written out as plain HTML with the page's styles."""
+    d.get("file://" + html)
+    WebDriverWait(d, 20).until(lambda d: d.execute_script(
+        "return document.querySelector('#window[data-ready]') != null"))
+    body = d.execute_script(
+        "document.querySelectorAll('#window input').forEach(function (e) {"
+        "  e.setAttribute('value', e.value); if (e.checked) e.setAttribute('checked', '');"
+        "  if (e.disabled) e.setAttribute('disabled', ''); });"
+        "return document.getElementById('page').outerHTML.replace(' hidden', '')")
+    style = d.execute_script("return document.querySelector('style').textContent")
+    path = os.path.join(folder, "plain.html")
+    with open(path, "w", encoding="utf-8") as f:
+        f.write("<!doctype html><html lang=ru><head><meta charset=utf-8><title>plain</title>"
+                f"<link rel=icon href='data:,'><style>{style}</style></head><body>{body}</body></html>")
+    return path
+
+
+def native_keystroke(root, work):
+    """Microseconds of the native build's keystroke, in wall time (as the page's is) and CPU."""
+    out = os.path.join(work, "native.json")
+    subprocess.run([os.path.join(root, "build", "bin", "timercalc_bench"),
+                    "--benchmark_filter=BM_KeystrokeToHexLines$", "--benchmark_min_time=0.5",
+                    f"--benchmark_out={out}", "--benchmark_out_format=json"],
+                   capture_output=True, check=True)
+    with open(out) as f:
+        b = json.load(f)["benchmarks"][0]
+    scale = {"ns": 1e-3, "us": 1.0, "ms": 1e3}[b["time_unit"]]
+    return b["real_time"] * scale, b["cpu_time"] * scale
+
+
+def page_keystroke(d, count):
+    """Mean microseconds of one edit through the page's input handler: the same minutes of
+    interval 4, 0 to 59, as the native benchmark types them."""
+    return d.execute_script("""
+        var e = document.querySelector('[data-name=interval4] [data-name=onMinutes]');
+        var n = arguments[0], t0 = performance.now();
+        for (var i = 0; i < n; i++) {
+          e.value = String(i % 60);
+          e.setSelectionRange(e.value.length, e.value.length);
+          e.dispatchEvent(new InputEvent('input', {inputType: 'insertText'}));
+        }
+        return (performance.now() - t0) * 1000 / n;""", count)
+
+
+def key_event_latency(d, count):
+    """Milliseconds from real key events to the code text they change, and to the next frame."""
+    d.execute_script("""
+        window.latencies = [];
+        var e = document.querySelector('[data-name=interval4] [data-name=onHours]');
+        var code = document.querySelector('[data-name=CodeBox]');
+        var down = 0, before = '';
+        document.addEventListener('keydown', function (k) {
+          down = k.timeStamp; before = code.value; }, true);
+        e.addEventListener('input', function () {
+          var changed = performance.now(), ok = code.value != before;
+          requestAnimationFrame(function () {
+            var frame = performance.now();
+            window.latencies.push([changed - down, frame - down, ok]);
+          });
+        });""")
+    e = d.find_element(By.CSS_SELECTOR, "[data-name=interval4] [data-name=onHours]")
+    ActionChains(d, duration=0).click(e).perform()
+    for i in range(count):
+        ActionChains(d, duration=0).key_down(Keys.CONTROL).send_keys("a").key_up(Keys.CONTROL) \
+            .send_keys(str(1 + i % 9)).perform()
+    WebDriverWait(d, 5).until(lambda d: d.execute_script(
+        "return window.latencies.length") >= count)
+    return d.execute_script("return window.latencies")
+
+
+def memory(d):
+    metrics = {m["name"]: m["value"] for m in
+               d.execute_cdp_cmd("Performance.getMetrics", {})["metrics"]}
+    wasm = d.execute_script("return typeof HEAPU8 == 'object' ? HEAPU8.length : 0")
+    return metrics.get("JSHeapUsedSize", 0), wasm
+
+
+def main():
+    ap = argparse.ArgumentParser()
+    ap.add_argument("root")
+    ap.add_argument("--runs", type=int, default=15)
+    a = ap.parse_args()
+    root = os.path.abspath(a.root)
+    html = os.path.join(root, "build-web", "timercalc.html")
+    work = tempfile.mkdtemp(prefix="timercalc-webbench.")
+    d = driver()
+    try:
+        d.execute_cdp_cmd("Performance.enable", {})
+        plain = plain_page(d, html, work)
+        page_loads, plain_loads = [], []
+        for _ in range(a.runs):  # interleaved, so that load on the machine hits both alike
+            page_loads.append(first_paint(d, "file://" + html))
+            plain_loads.append(first_paint(d, "file://" + plain))
+        page_load, plain_load = statistics.median(page_loads), statistics.median(plain_loads)
+        plain_heap, _ = memory(d)
+
+        d.get("file://" + html)
+        WebDriverWait(d, 20).until(lambda d: d.execute_script(
+            "var c = document.querySelector('[data-name=CodeBox]'); return c.value.length == 153"))
+        page_keystroke(d, 200)  # warm up
+        web_us = statistics.median(page_keystroke(d, 600) for _ in range(5))
+        native_us, native_cpu = native_keystroke(root, work)
+        lat = key_event_latency(d, 40)
+        to_text = statistics.median(x[0] for x in lat)
+        to_frame = statistics.median(x[1] for x in lat)
+        all_changed = all(x[2] for x in lat)
+        heap, wasm = memory(d)
+        size = os.path.getsize(html)
+    finally:
+        d.quit()
+        subprocess.run(["rm", "-rf", work])
+
+    mib = 1024 * 1024
+    print(f"| work | timercalc.html | side by side | ratio | goal |")
+    print(f"|---|---|---|---|---|")
+    print(f"| load from disk until the panels are drawn (median of {a.runs}) | {page_load:.0f} ms "
+          f"| plain HTML, same controls: {plain_load:.0f} ms | {page_load / plain_load:.2f}× "
+          f"| ≤ 2×: {'met' if page_load <= 2 * plain_load else 'not met'} |")
+    print(f"| one keystroke to code text and 8 lines (in process) | {web_us:.0f} µs "
+          f"| native build: {native_us:.0f} µs ({native_cpu:.0f} µs CPU) | {web_us / native_us:.2f}× "
+          f"| ≤ 3×: {'met' if web_us <= 3 * native_us else 'not met'} |")
+    print(f"| real key event to the code text; to the next frame (median of {len(lat)}) "
+          f"| {to_text:.1f} ms; {to_frame:.1f} ms | | | < 16 ms: "
+          f"{'met' if to_frame < 16 else 'not met'}{'' if all_changed else ' (a key changed nothing!)'} |")
+    print(f"| timercalc.html size | {size / mib:.2f} MiB ({size:,} bytes) | | | ≤ 1 MiB: "
+          f"{'met' if size <= mib else 'not met'} |")
+    print(f"| page memory: JavaScript heap + WebAssembly memory | {heap / mib:.1f} MB + "
+          f"{wasm / mib:.0f} MB | plain page's heap: {plain_heap / mib:.1f} MB | | |")
+    return 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())

@@ -1,0 +1,82 @@
+# The page, built with emscripten by scripts/web.sh: timercalc.html, one self-contained file
+# (WebAssembly, script, icon and styles inside); site/ with index.html, timercalc.js and
+# timercalc.wasm for a static server; and the zip of both.
+set(TIMERCALC_WEB_FLAGS -fwasm-exceptions)
+target_compile_options(timercalc_core PUBLIC ${TIMERCALC_WEB_FLAGS})
+
+set(TIMERCALC_WEB_EXPORTS
+  _main _malloc _free _tc_user_edit _tc_user_caret _tc_user_click _tc_timer_tick _tc_hand_in)
+string(REPLACE ";" "," TIMERCALC_WEB_EXPORTS "${TIMERCALC_WEB_EXPORTS}")
+set(TIMERCALC_WEB_SOURCES
+  ${CMAKE_SOURCE_DIR}/web/library.js ${CMAKE_SOURCE_DIR}/web/pre.js
+  ${CMAKE_SOURCE_DIR}/web/page.js)
+set(TIMERCALC_WEB_LINK
+  ${TIMERCALC_WEB_FLAGS}
+  -sENVIRONMENT=web -sFILESYSTEM=0 -sALLOW_MEMORY_GROWTH=1 -sEXIT_RUNTIME=0
+  "-sEXPORTED_FUNCTIONS=${TIMERCALC_WEB_EXPORTS}"
+  "SHELL:--js-library ${CMAKE_SOURCE_DIR}/web/library.js"
+  "SHELL:--pre-js ${CMAKE_SOURCE_DIR}/web/pre.js"
+  "SHELL:--post-js ${CMAKE_SOURCE_DIR}/web/page.js")
+
+# The same objects linked twice: with the WebAssembly inside the script, and beside it.
+add_library(timercalc_web OBJECT web/app.cpp)
+target_link_libraries(timercalc_web PUBLIC timercalc_core)
+foreach(kind single site)
+  add_executable(timercalc_${kind} $<TARGET_OBJECTS:timercalc_web>)
+  target_link_libraries(timercalc_${kind} PRIVATE timercalc_core)
+  target_link_options(timercalc_${kind} PRIVATE ${TIMERCALC_WEB_LINK})
+  set_target_properties(timercalc_${kind} PROPERTIES
+    OUTPUT_NAME timercalc RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/link-${kind}
+    LINK_DEPENDS "${TIMERCALC_WEB_SOURCES}")
+endforeach()
+target_link_options(timercalc_single PRIVATE -sSINGLE_FILE=1
+                    "SHELL:--pre-js ${CMAKE_SOURCE_DIR}/web/single.js")
+set_property(TARGET timercalc_single APPEND PROPERTY LINK_DEPENDS ${CMAKE_SOURCE_DIR}/web/single.js)
+
+# The pages around the script.
+set(TIMERCALC_WEB_PAGE_INPUTS
+  ${CMAKE_SOURCE_DIR}/web/shell.html ${CMAKE_SOURCE_DIR}/web/page.css
+  ${CMAKE_SOURCE_DIR}/cmake/web_page.cmake)
+set(TIMERCALC_HTML ${CMAKE_BINARY_DIR}/timercalc.html)
+set(TIMERCALC_SITE ${CMAKE_BINARY_DIR}/site)
+add_custom_command(
+  OUTPUT ${TIMERCALC_HTML}
+  COMMAND ${CMAKE_COMMAND} -DSHELL=${CMAKE_SOURCE_DIR}/web/shell.html
+          -DSTYLE=${CMAKE_SOURCE_DIR}/web/page.css -DSCRIPT=${CMAKE_BINARY_DIR}/link-single/timercalc.js
+          -DINLINE=ON -DOUTPUT=${TIMERCALC_HTML} -P ${CMAKE_SOURCE_DIR}/cmake/web_page.cmake
+  DEPENDS timercalc_single ${TIMERCALC_WEB_PAGE_INPUTS}
+  COMMENT "Writing timercalc.html"
+  VERBATIM)
+add_custom_command(
+  OUTPUT ${TIMERCALC_SITE}/index.html ${TIMERCALC_SITE}/timercalc.js ${TIMERCALC_SITE}/timercalc.wasm
+  COMMAND ${CMAKE_COMMAND} -E make_directory ${TIMERCALC_SITE}
+  COMMAND ${CMAKE_COMMAND} -E copy ${CMAKE_BINARY_DIR}/link-site/timercalc.js
+          ${CMAKE_BINARY_DIR}/link-site/timercalc.wasm ${TIMERCALC_SITE}
+  COMMAND ${CMAKE_COMMAND} -DSHELL=${CMAKE_SOURCE_DIR}/web/shell.html
+          -DSTYLE=${CMAKE_SOURCE_DIR}/web/page.css -DSCRIPT=timercalc.js -DINLINE=OFF
+          -DOUTPUT=${TIMERCALC_SITE}/index.html -P ${CMAKE_SOURCE_DIR}/cmake/web_page.cmake
+  DEPENDS timercalc_site ${TIMERCALC_WEB_PAGE_INPUTS}
+  COMMENT "Writing site/"
+  VERBATIM)
+
+if(NOT TIMERCALC_VERSION)
+  set(TIMERCALC_VERSION ${PROJECT_VERSION})
+endif()
+set(TIMERCALC_WEB_ZIP_NAME timercalc-${TIMERCALC_VERSION}-web)
+set(TIMERCALC_WEB_ZIP_DIR ${CMAKE_BINARY_DIR}/zip/${TIMERCALC_WEB_ZIP_NAME})
+set(TIMERCALC_WEB_ZIP ${CMAKE_BINARY_DIR}/${TIMERCALC_WEB_ZIP_NAME}.zip)
+add_custom_command(
+  OUTPUT ${TIMERCALC_WEB_ZIP}
+  COMMAND ${CMAKE_COMMAND} -E rm -rf ${TIMERCALC_WEB_ZIP_DIR} ${TIMERCALC_WEB_ZIP}
+  COMMAND ${CMAKE_COMMAND} -E make_directory ${TIMERCALC_WEB_ZIP_DIR}/site
+  COMMAND ${CMAKE_COMMAND} -E copy ${TIMERCALC_HTML} ${CMAKE_SOURCE_DIR}/README.md
+          ${TIMERCALC_WEB_ZIP_DIR}
+  COMMAND ${CMAKE_COMMAND} -E copy ${TIMERCALC_SITE}/index.html ${TIMERCALC_SITE}/timercalc.js
+          ${TIMERCALC_SITE}/timercalc.wasm ${TIMERCALC_WEB_ZIP_DIR}/site
+  COMMAND ${CMAKE_COMMAND} -E chdir ${CMAKE_BINARY_DIR}/zip
+          ${CMAKE_COMMAND} -E tar cf ${TIMERCALC_WEB_ZIP} --format=zip ${TIMERCALC_WEB_ZIP_NAME}
+  DEPENDS ${TIMERCALC_HTML} ${TIMERCALC_SITE}/index.html ${CMAKE_SOURCE_DIR}/README.md
+  COMMENT "Packing ${TIMERCALC_WEB_ZIP_NAME}.zip"
+  VERBATIM)
+add_custom_target(web_page ALL DEPENDS ${TIMERCALC_HTML} ${TIMERCALC_SITE}/index.html
+                  ${TIMERCALC_WEB_ZIP})

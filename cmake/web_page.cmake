@@ -1,0 +1,24 @@
+# Writes a page from web/shell.html: the styles inline, and the script inline (INLINE=ON, the
+# one self-contained file) or as a file beside the page (INLINE=OFF, the site).
+# cmake -DSHELL=.. -DSTYLE=.. -DSCRIPT=.. -DINLINE=ON|OFF -DOUTPUT=.. -P web_page.cmake
+cmake_minimum_required(VERSION 3.25)
+file(READ ${SHELL} page)
+file(READ ${STYLE} style)
+if(INLINE)
+  file(READ ${SCRIPT} script)
+  string(FIND "${script}" "</script" closing)
+  if(NOT closing EQUAL -1)
+    message(FATAL_ERROR "${SCRIPT} holds \"</script\" and cannot stand inside the page")
+  endif()
+  set(script "<script>\n${script}\n</script>")
+  # Everything is inside: no request at all after the page has loaded.
+  set(csp "default-src 'none'; script-src 'unsafe-inline' 'wasm-unsafe-eval'; style-src 'unsafe-inline'; img-src data: blob:")
+else()
+  set(script "<script src=\"timercalc.js\"></script>")
+  set(csp "default-src 'none'; script-src 'self' 'wasm-unsafe-eval'; connect-src 'self'; style-src 'unsafe-inline'; img-src data: blob:")
+endif()
+# Placeholders replaced in one pass each; the script goes last, so nothing in it is taken for one.
+string(REPLACE "@CSP@" "${csp}" page "${page}")
+string(REPLACE "@STYLE@" "${style}" page "${page}")
+string(REPLACE "@SCRIPT@" "${script}" page "${page}")
+file(WRITE ${OUTPUT} "${page}")

@@ -1,0 +1,117 @@
+// The file boundary in the browser: a file is read from the bytes the user handed the page, and a
+// replaced file becomes a download. The reasons in Russian and the text file's bytes are shared
+// with the desktop (save/file_text.cpp).
+#include <iconv.h>
+
+#include <cerrno>
+
+#include "save/file_replace.h"
+#include "save/file_writer.h"
+#include "save/web_files.h"
+
+namespace tc {
+
+namespace {
+
+struct HandedIn {
+  std::string name;
+  std::string bytes;
+  bool present = false;
+};
+
+HandedIn& handedIn() {
+  static HandedIn file;
+  return file;
+}
+
+web::Download& download() {
+  static web::Download sink;
+  return sink;
+}
+
+// The window's commands name a file "./-" where a path could be taken for standard input.
+std::string plainName(const std::string& path) {
+  return path.starts_with("./") ? path.substr(2) : path;
+}
+
+std::string nameOf(const std::string& path) {
+  const size_t slash = path.find_last_of("/\\");
+  return slash == std::string::npos ? path : path.substr(slash + 1);
+}
+
+const std::string* bytesOf(const std::string& path) {
+  const HandedIn& file = handedIn();
+  if (!file.present || (path != file.name && plainName(path) != file.name)) return nullptr;
+  return &file.bytes;
+}
+
+}  // namespace
+
+namespace web {
+
+void handInFile(const std::string& name, std::string bytes) {
+  handedIn() = HandedIn{name, std::move(bytes), true};
+}
+
+void letGoOfFile() { handedIn() = HandedIn{}; }
+
+void setDownload(Download sink) { download() = std::move(sink); }
+
+}  // namespace web
+
+std::optional<std::string> readFileBytes(const std::string& path, int& err) {
+  if (const std::string* bytes = bytesOf(path)) return *bytes;
+  err = ENOENT;
+  return std::nullopt;
+}
+
+void ignoreFileSizeSignal() {}
+
+std::optional<std::string> readInputFile(const std::string& path, FileFailure& failure) {
+  const std::string* bytes = bytesOf(path);
+  if (!bytes) {
+    failure = detail::inputError(path, ENOENT);
+    return std::nullopt;
+  }
+  if (bytes->size() > kMaxInputBytes) {
+    failure = detail::inputTooLong(path);
+    return std::nullopt;
+  }
+  return *bytes;
+}
+
+// The bytes are checked as the desktop checks a file read back, then handed to the page; nothing
+// is ever written over, so there is nothing to put back on a failure.
+std::optional<WriteFailure> detail::replaceFile(const std::string& path, std::string_view bytes,
+                                                const ReadBackCheck& check) {
+  const std::string name = nameOf(path);
+  if (name.empty()) return WriteFailure{"не указано имя файла", "no file name given"};
+  if (check) {
+    if (std::optional<std::string> problem = check(std::string(bytes)))
+      return WriteFailure{"записанный файл не прошёл проверку: " + *problem,
+                          "the written file failed its check: " + *problem};
+  }
+  if (!download() || !download()(name, bytes))
+    return WriteFailure{"браузер не принял файл «" + name + "»",
+                        "the browser did not take " + name};
+  return std::nullopt;
+}
+
+std::optional<std::string> toWindows1251(std::string_view utf8) {
+  if (utf8.empty()) return std::string();
+  iconv_t cd = iconv_open("CP1251", "UTF-8");
+  if (cd == reinterpret_cast<iconv_t>(-1)) return std::nullopt;
+  std::string out(utf8.size(), '\0');  // never longer than the UTF-8 text
+  char* in = const_cast<char*>(utf8.data());
+  size_t inLeft = utf8.size();
+  char* to = out.data();
+  size_t outLeft = out.size();
+  size_t rc = iconv(cd, &in, &inLeft, &to, &outLeft);
+  bool ok = rc != size_t(-1) && inLeft == 0 && iconv(cd, nullptr, nullptr, &to, &outLeft) == 0;
+  iconv_close(cd);
+  if (!ok) return std::nullopt;
+  out.resize(out.size() - outLeft);
+  return out;
+}
+
+}  // namespace tc

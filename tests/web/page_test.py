@@ -1,0 +1,688 @@
+#!/usr/bin/env python3
+"""The page (build-web/timercalc.html) in headless Chromium through WebDriver, typed with real key
+events and compared byte for byte with build/bin/timercalc-cli.
+
+  page_test.py ROOT [--states N] [--seed S]
+
+ROOT is the source tree with build-web/ and build/bin/timercalc-cli built. Leaves
+build-web/screenshots/page.png for a person to look at.
+"""
+import argparse
+import base64
+import functools
+import http.server
+import json
+import os
+import random
+import shutil
+import subprocess
+import sys
+import tempfile
+import threading
+import time
+import traceback
+
+from selenium import webdriver
+from selenium.common.exceptions import TimeoutException
+from selenium.webdriver.chrome.service import Service
+from selenium.webdriver.common.action_chains import ActionChains
+from selenium.webdriver.common.by import By
+from selenium.webdriver.common.keys import Keys
+from selenium.webdriver.support.ui import WebDriverWait
+
+OPEN_CAPTION = "Открыть настройки"
+WRITE_CAPTION = "Записать в файл прошивки"
+SAVED_NAME = "Config_EEPROM_nolt.txt"
+
+
+class Failures:
+    def __init__(self):
+        self.failed = []
+
+    def check(self, ok, what):
+        if not ok:
+            self.failed.append(what)
+            print("FAILED:", what, flush=True)
+        return ok
+
+    def equal(self, got, want, what):
+        return self.check(got == want, f"{what}: got {got!r}, want {want!r}")
+
+
+class Cli:
+    def __init__(self, path, work):
+        self.path = path
+        self.work = work
+
+    @staticmethod
+    def args(s):
+        a = []
+        for k, i in enumerate(s["intervals"], 1):
+            a += ["-i", f"{k}={i['on'] // 60:02}:{i['on'] % 60:02}-{i['off'] // 60:02}:{i['off'] % 60:02}"]
+            a += ["-p" if i["pulse"] else "--pulse-length", f"{k}={i['length']}"]
+        a += ["-r", f"{s['reset'] // 60:02}:{s['reset'] % 60:02}", "-c", s["correction"]]
+        return a
+
+    def run(self, *args):
+        r = subprocess.run([self.path, *args], capture_output=True)
+        if r.returncode != 0:
+            raise RuntimeError(f"timercalc-cli {' '.join(args)}: {r.stderr.decode()}")
+        return r.stdout
+
+    def code(self, s):
+        return self.run(*self.args(s), "--code").decode().rstrip("\n")
+
+    def saved(self, s):
+        out = os.path.join(self.work, "cli.txt")
+        self.run(*self.args(s), "-o", out)
+        return read(out)
+
+    def patched(self, firmware, s):
+        out = os.path.join(self.work, "cli.hex")
+        self.run("patch", firmware, *self.args(s), "-o", out)
+        return read(out)
+
+    def decoded(self, path):
+        return json_settings(self.run("decode", "--options", path).decode().split())
+
+
+def json_settings(options):
+    """Settings from `timercalc-cli decode --options`."""
+    s = start_settings()
+    it = iter(options)
+    for opt in it:
+        val = next(it)
+        if opt == "-i":
+            k, times = val.split("=")
+            on, off = times.split("-")
+            s["intervals"][int(k) - 1]["on"] = minutes(on)
+            s["intervals"][int(k) - 1]["off"] = minutes(off)
+        elif opt in ("-p", "--pulse-length"):
+            k, sec = val.split("=")
+            s["intervals"][int(k) - 1]["length"] = int(sec)
+            s["intervals"][int(k) - 1]["pulse"] = opt == "-p"
+        elif opt == "-r":
+            s["reset"] = minutes(val)
+        elif opt == "-c":
+            s["correction"] = val
+    return s
+
+
+def minutes(hhmm):
+    h, m = hhmm.split(":")
+    return int(h) * 60 + int(m)
+
+
+def read(path):
+    with open(path, "rb") as f:
+        return f.read()
+
+
+def start_settings():
+    return {
+        "intervals": [dict(on=0, off=0, length=0, pulse=False) for _ in range(8)],
+        "reset": 0,
+        "correction": "0",
+    }
+
+
+class Page:
+    """The page in one browser, with the keys and clicks a user gives it."""
+
+    def __init__(self, driver, url, downloads):
+        self.d = driver
+        self.url = url
+        self.downloads = downloads
+
+    def load(self, query=""):
+        self.d.get(self.url + query)
+        if query:
+            return
+        WebDriverWait(self.d, 20).until(
+            lambda d: d.execute_script(
+                "var c = document.querySelector('[data-name=CodeBox]');"
+                "return c && c.value.length == 153"))
+        self.find()
+
+    def find(self):
+        q = self.d.find_element
+        self.panels = []
+        for k in range(1, 9):
+            frame = q(By.CSS_SELECTOR, f"[data-name=interval{k}]")
+            self.panels.append({n: frame.find_element(By.CSS_SELECTOR, f"[data-name={n}]")
+                                for n in ("onHours", "onMinutes", "offHours", "offMinutes",
+                                          "pulse")})
+            self.panels[-1]["box"] = frame.find_element(By.CSS_SELECTOR,
+                                                        "[data-name=pulseBox] input")
+        self.reset_hours = q(By.CSS_SELECTOR, "[data-name=ResetHoursBox]")
+        self.reset_minutes = q(By.CSS_SELECTOR, "[data-name=ResetMinutesBox]")
+        self.correction = q(By.CSS_SELECTOR, "[data-name=CorrectionBox]")
+        self.seconds = q(By.CSS_SELECTOR, "[data-name=CorrectionSecondsLabel]")
+        self.code_box = q(By.CSS_SELECTOR, "[data-name=CodeBox]")
+        self.save_button = q(By.CSS_SELECTOR, "[data-name=SaveButton]")
+
+    def code(self):
+        return self.d.execute_script("return arguments[0].value", self.code_box)
+
+    def entry(self, el):
+        """The text, the caret and the selection's end, as the page shows them."""
+        return tuple(self.d.execute_script(
+            "var e = arguments[0]; return [e.value, e.selectionStart, e.selectionEnd]", el))
+
+    def state(self):
+        return self.d.execute_script(
+            "return Array.prototype.map.call(document.querySelectorAll('#window input'),"
+            " function (e) { return [e.value, e.checked, e.disabled]; })") + [self.code()]
+
+    # Typing, as one chain of real input events.
+    def type_over(self, chain, el, text):
+        chain.click(el).key_down(Keys.CONTROL).send_keys("a").key_up(Keys.CONTROL)
+        chain.send_keys(text)
+
+    def enter(self, settings, current):
+        """Types every setting that differs from `current`, as a user: a ticked pulse box is
+        unticked while the switch-off time is typed, and ticked while the pulse length is."""
+        chain = ActionChains(self.d, duration=0)
+        for k, (want, have) in enumerate(zip(settings["intervals"], current["intervals"])):
+            if want == have:
+                continue
+            p = self.panels[k]
+            ticked = have["pulse"]
+            if want["on"] != have["on"]:
+                self.type_over(chain, p["onHours"], str(want["on"] // 60))
+                self.type_over(chain, p["onMinutes"], str(want["on"] % 60))
+            if want["off"] != have["off"]:
+                if ticked:
+                    chain.click(p["box"])
+                    ticked = False
+                self.type_over(chain, p["offHours"], str(want["off"] // 60))
+                self.type_over(chain, p["offMinutes"], str(want["off"] % 60))
+            if want["length"] != have["length"]:
+                if not ticked:
+                    chain.click(p["box"])
+                    ticked = True
+                self.type_over(chain, p["pulse"], str(want["length"]))
+            if ticked != want["pulse"]:
+                chain.click(p["box"])
+        if settings["reset"] != current["reset"]:
+            self.type_over(chain, self.reset_hours, str(settings["reset"] // 60))
+            self.type_over(chain, self.reset_minutes, str(settings["reset"] % 60))
+        if settings["correction"] != current["correction"]:
+            self.type_over(chain, self.correction, settings["correction"])
+        chain.perform()
+
+    # Messages.
+    def message(self, timeout=5):
+        try:
+            WebDriverWait(self.d, timeout).until(
+                lambda d: d.execute_script("return document.getElementById('message').open"))
+        except TimeoutException:
+            return None
+        return self.d.execute_script(
+            "return [document.getElementById('message-caption').textContent,"
+            " document.getElementById('message-text').textContent]")
+
+    def no_message(self):
+        return not self.d.execute_script("return document.getElementById('message').open")
+
+    def close_message(self):
+        self.d.find_element(By.ID, "message-ok").click()
+
+    # Files.
+    def downloaded(self, name, timeout=10):
+        path = os.path.join(self.downloads, name)
+        end = time.time() + timeout
+        while time.time() < end:
+            if os.path.exists(path) and not any(
+                    f.endswith(".crdownload") for f in os.listdir(self.downloads)):
+                data = read(path)
+                os.remove(path)
+                return data
+            time.sleep(0.02)
+        return None
+
+    def pick(self, input_id, path):
+        self.d.find_element(By.ID, input_id).send_keys(path)
+
+    def drop(self, target, name, data):
+        """A file dragged from the desktop and dropped on `target`."""
+        self.d.execute_script("""
+            var target = arguments[0], t = new DataTransfer();
+            var bytes = Uint8Array.from(atob(arguments[2]), function (c) {
+              return c.charCodeAt(0);
+            });
+            t.items.add(new File([bytes], arguments[1]));
+            ['dragenter', 'dragover', 'drop'].forEach(function (type) {
+              target.dispatchEvent(new DragEvent(type,
+                  {dataTransfer: t, bubbles: true, cancelable: true}));
+            });""", target, name, base64.b64encode(data).decode())
+
+
+def random_settings(rng, current):
+    """A random state reached from `current`: each panel, the reset time and the correction
+    changed by chance, so that every state is typed as a user changes a few entries."""
+    s = json.loads(json.dumps(current))
+    for i in s["intervals"]:
+        if rng.random() < 0.15:
+            i.update(on=rng.randrange(1440), off=rng.randrange(1440), length=rng.randrange(256),
+                     pulse=rng.random() < 0.5)
+    if rng.random() < 0.3:
+        s["reset"] = rng.randrange(1440)
+    if rng.random() < 0.3:
+        n = rng.randrange(-99, 1000)
+        forms = [str(n)]
+        if 0 <= n <= 99:
+            forms.append(f"+{n}")
+        if 0 <= n <= 0xFF:
+            forms.append(f"${n:x}")
+        if 0 <= n <= 0xF:
+            forms.append(f"0x{n:X}")
+        s["correction"] = rng.choice(forms)
+    return s
+
+
+def test_typing(page, cli, f):
+    """Typing tables: what each key leaves in the entry, caret included, and the code text."""
+    d = page.d
+    p = page.panels[2]
+
+    def keys(el, *seq, select=True, click=None):
+        """Clicks `el` and selects all, unless told not to, and presses the keys: a string is
+        typed, a pair (modifier, key) is a chord."""
+        chain = ActionChains(d, duration=0)
+        if select if click is None else click:  # or the caret stays where the last keys left it
+            chain.click(el)
+        if select:
+            chain.key_down(Keys.CONTROL).send_keys("a").key_up(Keys.CONTROL)
+        for k in seq:
+            if isinstance(k, tuple):
+                chain.key_down(k[0]).send_keys(k[1]).key_up(k[0])
+            else:
+                chain.send_keys(k)
+        chain.perform()
+
+    s = start_settings()
+    # limits, with the nested pass writing the limit back
+    keys(p["onMinutes"], "75")
+    f.equal(page.entry(p["onMinutes"]), ("59", 2, 2), "minutes 75 become 59")
+    s["intervals"][2]["on"] = 59
+    f.equal(page.code(), cli.code(s), "code after 75 minutes")
+    # a refused character is undone with the caret kept; a third digit does not fit
+    keys(p["onHours"], "12", Keys.LEFT, "a")
+    f.equal(page.entry(p["onHours"]), ("12", 1, 1), "a letter is undone, caret kept")
+    keys(p["onHours"], "-", select=False)
+    f.equal(page.entry(p["onHours"]), ("12", 1, 1), "a minus is undone")
+    keys(p["onHours"], Keys.END, "9", select=False)
+    f.equal(page.entry(p["onHours"]), ("12", 2, 2), "a third digit does not fit")
+    keys(p["onHours"], Keys.HOME, "я", select=False)
+    f.equal(page.entry(p["onHours"]), ("12", 0, 0), "a Cyrillic letter is undone")
+    s["intervals"][2]["on"] = 12 * 60 + 59
+    f.equal(page.code(), cli.code(s), "code after 12:59")
+    keys(p["onHours"], "30")
+    f.equal(page.entry(p["onHours"]), ("23", 2, 2), "hours 30 become 23")
+    s["intervals"][2]["on"] = 23 * 60 + 59
+    f.equal(page.code(), cli.code(s), "code after 23:59")
+    # an emptied box shows "0" selected, computes with 0, and typing replaces the "0"
+    keys(p["onHours"], Keys.BACKSPACE)
+    f.equal(page.entry(p["onHours"]), ("0", 0, 1), "emptied by Backspace")
+    s["intervals"][2]["on"] = 59
+    f.equal(page.code(), cli.code(s), "code after emptying")
+    keys(p["onHours"], "7", select=False)
+    f.equal(page.entry(p["onHours"]), ("7", 1, 1), "the selected 0 is typed over")
+    keys(p["onHours"], Keys.HOME, Keys.DELETE, select=False)
+    f.equal(page.entry(p["onHours"]), ("0", 0, 1), "emptied by Delete")
+    keys(p["onHours"], "7")
+    s["intervals"][2]["on"] = 7 * 60 + 59
+    f.equal(page.code(), cli.code(s), "code after 7:59")
+    # a selection typed over: "59" with its "5" selected, typed over by "3"
+    keys(p["onMinutes"], Keys.HOME, (Keys.SHIFT, Keys.RIGHT), "3", select=False, click=True)
+    f.equal(page.entry(p["onMinutes"]), ("39", 1, 1), "a selected digit typed over")
+    s["intervals"][2]["on"] = 7 * 60 + 39
+    f.equal(page.code(), cli.code(s), "code after 7:39")
+
+    # the pulse box swaps the enabled entries; the pulse is limited to 255
+    p8 = page.panels[7]
+    f.check(p8["pulse"].get_attribute("disabled") is not None, "pulse entry disabled at start")
+    ActionChains(d, duration=0).click(p8["box"]).perform()
+    f.check(p8["box"].is_selected(), "pulse box ticked")
+    f.check(p8["pulse"].is_enabled() and not p8["offHours"].is_enabled()
+            and not p8["offMinutes"].is_enabled(), "ticked: pulse entry on, switch-off off")
+    keys(p8["pulse"], "300")
+    f.equal(page.entry(p8["pulse"]), ("255", 3, 3), "pulse 300 becomes 255")
+    s["intervals"][7].update(length=255, pulse=True)
+    f.equal(page.code(), cli.code(s), "code after the pulse")
+    ActionChains(d, duration=0).click(p8["box"]).perform()
+    f.check(not p8["box"].is_selected() and not p8["pulse"].is_enabled()
+            and p8["offHours"].is_enabled(), "unticked: the entries swap back")
+    s["intervals"][7]["pulse"] = False
+    f.equal(page.code(), cli.code(s), "code after unticking")
+    # the box ticked from the keyboard
+    ActionChains(d, duration=0).click(p8["box"]).send_keys(" ").perform()
+    f.check(not p8["box"].is_selected(), "Space unticks it again")
+
+    # the correction's signs and prefixes, and the seconds a day beside it
+    # (typed, shown, the value the code is computed with, seconds a day)
+    table = [
+        (["-5"], "-5", "-5", "-13.1835"),
+        (["+7"], "+7", "+7", "18.4569"),
+        (["$ff"], "$ff", "$ff", "672.3585"),
+        (["0xA"], "0xA", "0xA", "26.367"),
+        (["-"], "-", "0xA", "26.367"),      # a lone sign stands, with no value yet
+        (["-", "x"], "0xA", "0xA", "26.367"),  # a letter after it puts the last number back
+        (["999"], "999", "999", "2634.0633"),
+        (["-99"], "-99", "-99", "-261.0333"),
+        (["-1", "00"], "-10", "-10", "-26.367"),  # a fourth character does not fit
+        (["$", "g"], "-10", "-10", "-26.367"),
+    ]
+    for typed, shown, value, seconds in table:
+        keys(page.correction, *typed)
+        f.equal(page.entry(page.correction)[0], shown, f"correction typed {typed}")
+        s["correction"] = value
+        f.equal(page.code(), cli.code(s), f"code for correction {typed}")
+        f.equal(page.seconds.text, seconds, f"seconds a day for {typed}")
+    keys(page.correction, "0")
+    s["correction"] = "0"
+
+    # paste: digits copied from one entry; a text that is no number is refused
+    keys(p["offMinutes"], "42")
+    keys(p["offMinutes"], (Keys.CONTROL, "c"))
+    keys(p["offHours"], (Keys.CONTROL, "v"))
+    f.equal(page.entry(p["offHours"]), ("23", 2, 2), "pasted 42 is limited to 23")
+    keys(page.correction, "-5", (Keys.CONTROL, "a"), (Keys.CONTROL, "c"), "0")
+    keys(p["offMinutes"], Keys.END, (Keys.CONTROL, "v"), select=False, click=True)
+    f.equal(page.entry(p["offMinutes"]), ("42", 2, 2), "a pasted -5 is refused")
+    keys(p["offMinutes"], (Keys.CONTROL, "v"))
+    f.equal(page.entry(p["offMinutes"]), ("42", 2, 2), "a pasted -5 over the text is refused")
+    s["intervals"][2]["off"] = 23 * 60 + 42
+    f.equal(page.code(), cli.code(s), "code after the pastes")
+    return s
+
+
+def test_random_states(page, cli, f, states, seed, current):
+    rng = random.Random(seed)
+    mismatches = 0
+    for n in range(states):
+        want = random_settings(rng, current)
+        page.enter(want, current)
+        current = want
+        code = page.code()
+        expected_code = cli.code(want)
+        page.save_button.click()
+        saved = page.downloaded(SAVED_NAME)
+        expected = cli.saved(want)
+        ok = f.equal(code, expected_code, f"state {n} (seed {seed}): code") and \
+            f.check(saved == expected, f"state {n} (seed {seed}): the saved file's bytes "
+                    f"{saved!r} against {expected!r}, settings {Cli.args(want)}")
+        if not ok:
+            mismatches += 1
+            if mismatches > 3:
+                break
+    print(f"{states} random states typed and saved", flush=True)
+    return current
+
+
+def test_files(page, cli, f, data, work):
+    fw = os.path.join(data, "firmware")
+    # Open every saved and firmware layout: the entries as timercalc-cli decodes the file.
+    for name in ["saved_1251.txt", "saved_utf8.txt", "ours_crlf.hex", "straddle_lf.hex",
+                 "segment_crlf.hex", "new_saved_utf8.txt"]:
+        page.pick("open-file", os.path.join(fw, name))
+        want = cli.decoded(os.path.join(fw, name))
+        time.sleep(0.05)
+        f.check(page.no_message(), f"opening {name} shows no message")
+        f.equal(page.code(), cli.code(want), f"code after opening {name}")
+        page.save_button.click()
+        f.equal(page.downloaded(SAVED_NAME), cli.saved(want), f"saved after opening {name}")
+    opened = cli.decoded(os.path.join(fw, "new_saved_utf8.txt"))
+
+    # Bad files change nothing; the message names the line.
+    with open(os.path.join(fw, "saved_utf8.txt"), encoding="utf-8") as src:
+        good = src.read().split("\n")[:8]
+
+    def spoiled(line, text):
+        lines = list(good)
+        lines[line - 1] = text
+        return ("\n".join(lines) + "\n").encode()
+
+    bad = [
+        ("checksum.txt", spoiled(3, ":10421000000000000000000000000000000000009F"),
+         ["строка 3", "неверная контрольная сумма 9F", "9E"]),
+        ("missing.txt", spoiled(7, "no record here"), ["записи EEPROM неполные", "0x4250-0x425F"]),
+        ("time.txt", spoiled(2, ":104200000500A0000400CE000500280001006800A1"),
+         ["строка 2", "время включения интервала 1", "05A0", "23:59"]),
+        ("correction.txt", spoiled(7, ":1042500084000100770080006700FF00FF00FF007E"),
+         ["строка 7", "слово коррекции", "-103"]),
+        ("high.txt", spoiled(6, ":10424000000000000A010000000000000000FF0064"),
+         ["строка 6", "0x4245", "старший байт"]),
+        ("text.txt", "Просто текст\nи ещё строка\n".encode(), ["нет ни одной записи Intel HEX"]),
+        ("empty.hex", b"", ["нет ни одной записи Intel HEX"]),
+        ("big.hex", b"0" * ((64 << 20) + 1), ["«big.hex» больше 64 МиБ"]),
+    ]
+    before = page.state()
+    for name, data_bytes, says in bad:
+        path = os.path.join(work, name)
+        with open(path, "wb") as out:
+            out.write(data_bytes)
+        page.pick("open-file", path)
+        m = page.message()
+        if not f.check(m is not None, f"bad file {name}: a message"):
+            continue
+        f.equal(m[0], OPEN_CAPTION, f"bad file {name}: caption")
+        for part in says + [f"«{name}»", "Значения в окне остались прежними."]:
+            f.check(part in m[1], f"bad file {name}: {part!r} in {m[1]!r}")
+        page.close_message()
+        f.check(page.no_message(), f"bad file {name}: the message closes")
+        f.equal(page.state(), before, f"bad file {name} changes nothing")
+
+    # A dropped file opens as the window's command does, on an entry too.
+    page.drop(page.panels[0]["onHours"], "saved_1251.txt", read(os.path.join(fw, "saved_1251.txt")))
+    WebDriverWait(page.d, 5).until(lambda d: page.code() == cli.code(cli.decoded(
+        os.path.join(fw, "saved_1251.txt"))))
+    page.drop(page.d.find_element(By.ID, "window"), "new_saved_utf8.txt",
+              read(os.path.join(fw, "new_saved_utf8.txt")))
+    WebDriverWait(page.d, 5).until(lambda d: page.code() == cli.code(opened))
+    f.check(page.no_message(), "dropped files show no message")
+
+    # Write into each firmware layout, as timercalc-cli patch does it.
+    for name in ["ours_crlf", "straddle_lf", "segment_crlf"]:
+        original = os.path.join(fw, name + ".hex")
+        page.pick("firmware-file", original)
+        got = page.downloaded(name + ".hex")
+        f.equal(got, cli.patched(original, opened), f"{name}.hex written as timercalc-cli patch")
+        f.equal(got, read(os.path.join(fw, name + ".patched.hex")), f"{name}.patched.hex")
+        m = page.message()
+        if f.check(m is not None, f"{name}: a message"):
+            f.equal(m[0], WRITE_CAPTION, f"{name}: caption")
+            f.check(f"«{name}.hex»" in m[1], f"{name}: the message names the file: {m[1]!r}")
+            page.close_message()
+    # A bad firmware file: no download, the message names the line.
+    good_fw = read(os.path.join(fw, "ours_crlf.hex")).decode()
+    i = good_fw.index(":10420000") + 41
+    path = os.path.join(work, "badsum.hex")
+    with open(path, "wb") as out:
+        out.write((good_fw[:i] + "00" + good_fw[i + 2:]).encode())
+    page.pick("firmware-file", path)
+    m = page.message()
+    if f.check(m is not None, "bad firmware: a message"):
+        f.equal(m[0], WRITE_CAPTION, "bad firmware: caption")
+        f.check("не изменён" in m[1] and "строка 7: неверная контрольная сумма" in m[1],
+                f"bad firmware: the message: {m[1]!r}")
+        page.close_message()
+    f.check(page.downloaded("badsum.hex", timeout=1) is None, "bad firmware: nothing downloaded")
+    return opened
+
+
+def test_commands(page, f):
+    """Ctrl+O and Ctrl+Shift+S, with the focus in an entry and elsewhere, and the context menu
+    outside the text boxes, each open the file picker of their command."""
+    d = page.d
+    d.execute_script(
+        "window.picks = [];"
+        "['open-file', 'firmware-file'].forEach(function (id) {"
+        "  document.getElementById(id).addEventListener('click', function (e) {"
+        "    e.preventDefault(); window.picks.push(id); }); });")
+    picks = lambda: d.execute_script("var p = window.picks; window.picks = []; return p")
+    ActionChains(d, duration=0).click(page.panels[0]["onHours"]).key_down(Keys.CONTROL) \
+        .send_keys("o").key_up(Keys.CONTROL).perform()
+    f.equal(picks(), ["open-file"], "Ctrl+O in an entry")
+    ActionChains(d, duration=0).click(page.d.find_element(By.ID, "window")) \
+        .key_down(Keys.CONTROL).key_down(Keys.SHIFT).send_keys("s").key_up(Keys.SHIFT) \
+        .key_up(Keys.CONTROL).perform()
+    f.equal(picks(), ["firmware-file"], "Ctrl+Shift+S on the window")
+    menu = d.find_element(By.ID, "menu")
+    ActionChains(d, duration=0).context_click(page.save_button).perform()
+    f.check(menu.is_displayed(), "a right click on the button opens the menu")
+    f.equal([e.text for e in menu.find_elements(By.TAG_NAME, "li")],
+            ["Открыть настройки из файла…", "Записать в файл прошивки…"], "the menu's items")
+    d.find_element(By.ID, "menu-write").click()
+    f.equal(picks(), ["firmware-file"], "the menu's write item")
+    f.check(not menu.is_displayed(), "the menu closes")
+    ActionChains(d, duration=0).context_click(page.panels[3]["box"].find_element(
+        By.XPATH, "..")).perform()
+    d.find_element(By.ID, "menu-open").click()
+    f.equal(picks(), ["open-file"], "the menu's open item")
+    ActionChains(d, duration=0).context_click(page.panels[0]["onHours"]).perform()
+    f.check(not menu.is_displayed(), "a text box keeps its own menu")
+    ActionChains(d, duration=0).send_keys(Keys.ESCAPE).perform()
+
+
+def network_requests(driver):
+    """URLs that the page asked for since the last call, from the browser's own log."""
+    urls = []
+    for entry in driver.get_log("performance"):
+        m = json.loads(entry["message"])["message"]
+        if m["method"] == "Network.requestWillBeSent":
+            urls.append(m["params"]["request"]["url"])
+    return urls
+
+
+class QuietHandler(http.server.SimpleHTTPRequestHandler):
+    def log_message(self, *args):
+        pass
+
+
+def serve(folder):
+    handler = functools.partial(QuietHandler, directory=folder)
+    server = http.server.ThreadingHTTPServer(("127.0.0.1", 0), handler)
+    threading.Thread(target=server.serve_forever, daemon=True).start()
+    return server
+
+
+def main():
+    ap = argparse.ArgumentParser()
+    ap.add_argument("root")
+    ap.add_argument("--states", type=int, default=200)
+    ap.add_argument("--seed", type=int, default=int(os.environ.get("TIMERCALC_WEB_SEED", "17")))
+    a = ap.parse_args()
+    root = os.path.abspath(a.root)
+    html = os.path.join(root, "build-web", "timercalc.html")
+    work = tempfile.mkdtemp(prefix="timercalc-web.")
+    downloads = os.path.join(work, "downloads")
+    os.mkdir(downloads)
+    cli = Cli(os.path.join(root, "build", "bin", "timercalc-cli"), work)
+    f = Failures()
+
+    options = webdriver.ChromeOptions()
+    for arg in ["--headless=new", "--no-sandbox", "--window-size=1100,700", "--disable-gpu",
+                "--no-first-run", "--disable-extensions", "--lang=ru"]:
+        options.add_argument(arg)
+    options.add_experimental_option("prefs", {
+        "download.default_directory": downloads, "download.prompt_for_download": False})
+    options.set_capability("goog:loggingPrefs", {"performance": "ALL", "browser": "ALL"})
+    driver = webdriver.Chrome(service=Service("/usr/bin/chromedriver"), options=options)
+    server = None
+    try:
+        driver.execute_cdp_cmd("Browser.setDownloadBehavior",
+                               {"behavior": "allow", "downloadPath": downloads})
+        page = Page(driver, "file://" + html, downloads)
+        steps = []
+
+        def step(name, fn):
+            t = time.time()
+            try:
+                fn()
+            except Exception:
+                f.check(False, f"{name}: {traceback.format_exc()}")
+            steps.append(f"{name} {time.time() - t:.1f} s")
+            print("==", steps[-1], flush=True)
+
+        # Opened from disk, with no server; nothing is asked for after the page itself.
+        step("load from file://", lambda: page.load())
+        loaded = network_requests(driver)
+        f.check(all(u.startswith("file://") and u.endswith("timercalc.html") for u in loaded),
+                f"the page loads nothing but itself: {loaded}")
+        f.equal(driver.title, "Калькулятор для суточного циклического таймера на 8 интервалов",
+                "the window's title")
+        f.check(driver.execute_script(
+            "return document.getElementById('icon').href.startsWith('data:image/png;base64,')"),
+            "the window's icon is the page's icon")
+
+        # On a narrow screen the window is scaled down as a whole, never laid out anew.
+        def narrow():
+            driver.set_window_size(500, 700)
+            rects = driver.execute_script(
+                "return ['#window', '[data-name=interval1]'].map(function (q) {"
+                "  var r = document.querySelector(q).getBoundingClientRect();"
+                "  return [r.left, r.top, r.width, r.height]; })"
+                ".concat([[document.documentElement.scrollWidth, 0, 0, 0]])")
+            win, first = rects[0], rects[1]
+            scale = win[2] / 985
+            f.check(0.3 < scale < 0.6 and abs(win[3] - 460 * scale) < 1,
+                    f"scaled as a whole to the screen's width: {rects}")
+            f.check(rects[2][0] <= 500, f"no sideways scrolling: {rects}")
+            f.check(abs(first[2] - 110 * scale) < 1, f"a panel scaled with it: {rects}")
+            driver.set_window_size(1100, 700)
+        step("narrow screen", narrow)
+        os.makedirs(os.path.join(root, "build-web", "screenshots"), exist_ok=True)
+        driver.find_element(By.ID, "window").screenshot(
+            os.path.join(root, "build-web", "screenshots", "page.png"))
+
+        state = {}
+        step("typing tables", lambda: state.update(s=test_typing(page, cli, f)))
+        step("commands", lambda: test_commands(page, f))
+        step("files", lambda: state.update(s=test_files(page, cli, f, os.path.join(root, "tests", "data"), work)))
+        step(f"{a.states} random states", lambda: test_random_states(
+            page, cli, f, a.states, a.seed, state.get("s", start_settings())))
+        after = [u for u in network_requests(driver) if not u.startswith(("blob:", "data:"))]
+        f.equal(after, [], "no request after load (downloads are blob: URLs)")
+        console = [e for e in driver.get_log("browser") if e["level"] == "SEVERE"]
+        f.equal(console, [], "no errors in the console")
+
+        # "?ih": the information box alone.
+        def info():
+            page.load("?ih")
+            m = page.message()
+            f.equal(m, ["Info", "Сделано на C++."], "?ih shows the information box")
+            f.check(driver.execute_script(
+                "return document.getElementById('window').children.length == 0 &&"
+                " document.getElementById('page').hidden"), "?ih shows no window")
+            page.load("?IH")
+            f.check(page.no_message(), "?IH starts the page normally")
+        step("?ih", info)
+
+        # site/ on a static server: the same page from its three files.
+        def site():
+            nonlocal server
+            server = serve(os.path.join(root, "build-web", "site"))
+            network_requests(driver)
+            base = f"http://127.0.0.1:{server.server_address[1]}/"
+            Page(driver, base, downloads).load()
+            got = sorted(u for u in network_requests(driver) if u.startswith("http"))
+            f.equal(got, sorted([base, base + "timercalc.js", base + "timercalc.wasm"]),
+                    "site/ loads its three files and nothing else")
+        step("site/ served", site)
+        print("; ".join(steps))
+    finally:
+        driver.quit()
+        if server:
+            server.shutdown()
+        shutil.rmtree(work, ignore_errors=True)
+    if f.failed:
+        print(f"{len(f.failed)} checks failed", file=sys.stderr)
+        return 1
+    print("Web tests passed.")
+    return 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())

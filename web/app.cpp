@@ -1,0 +1,298 @@
+// The program in a browser: the ports and a view for every control model, each a call into the
+// page's script (web/library.js, web/page.js), and the calls the page makes back for the user's
+// actions. The page never closes its window, so the network lives as long as the page.
+#include <emscripten.h>
+
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "app/main_form.h"
+#include "app/program.h"
+#include "app/window_commands.h"
+#include "elements/controls.h"
+#include "elements/ports.h"
+#include "resources/bitmap.h"
+#include "save/file_writer.h"
+#include "save/web_files.h"
+
+// The page's side (web/library.js).
+extern "C" {
+void tc_page_make(int id, int parent, int kind, int left, int top, int width, int height,
+                  const char* font, int fontPx, int bold, int colour, int maxLength, int align,
+                  int autoSize, int flag, const char* name);
+void tc_page_show(int id, const char* text, int caret, int selection, int enabled, int visible,
+                  int checked);
+void tc_page_picture(int id, const uint32_t* pixels, int width, int height);
+void tc_page_icon(const uint32_t* pixels, int width, int height);
+void tc_page_ready(int commands, const char* openItem, const char* writeItem,
+                   const char* openCaption, const char* writeCaption, double inputLimit);
+void tc_page_message(const char* text, const char* caption);
+void tc_page_timer_start(double id, int milliseconds);
+void tc_page_timer_cancel(double id);
+int tc_page_download(const char* name, const char* bytes, int length);
+}
+
+namespace tc::web {
+namespace {
+
+constexpr int kDpiY = 96;  // CSS pixels: a point is 96/72 of them
+
+class Timers final : public TimerPort {
+ public:
+  TimerId startOneShot(int milliseconds, std::function<void()> tick) override {
+    const TimerId id = next_++;
+    pending_.emplace(id, std::move(tick));
+    tc_page_timer_start(double(id), milliseconds < 0 ? 0 : milliseconds);
+    return id;
+  }
+  void cancel(TimerId id) override {
+    if (pending_.erase(id)) tc_page_timer_cancel(double(id));
+  }
+  void tick(TimerId id) {
+    auto it = pending_.find(id);
+    if (it == pending_.end()) return;
+    std::function<void()> f = std::move(it->second);
+    pending_.erase(it);
+    f();
+  }
+
+ private:
+  TimerId next_ = 1;
+  std::map<TimerId, std::function<void()>> pending_;
+};
+
+// A modal dialog of the page; the chain that asked goes on at once, as nothing waits for its OK.
+class Messages final : public MessagePort {
+ public:
+  void showMessage(const std::string& text, const std::string& caption) override {
+    tc_page_message(text.c_str(), caption.c_str());
+  }
+};
+
+class Screen final : public ScreenPort {
+ public:
+  ScreenInfo screen() const override {
+    ScreenInfo s;
+    s.width = EM_ASM_INT({ return screen.width | 0; });
+    s.height = EM_ASM_INT({ return screen.height | 0; });
+    s.dpiY = kDpiY;
+    return s;
+  }
+};
+
+// The save dialog's offered name is the download's name.
+class SaveDialog final : public SaveDialogPort {
+ public:
+  std::optional<std::string> askSavePath(const SaveDialogRequest& request) override {
+    return request.offeredName;
+  }
+};
+
+// The page's file picker runs before the command: the dialog answers with the file it picked.
+class OpenDialog final : public OpenDialogPort {
+ public:
+  std::optional<std::string> askOpenPath(const OpenDialogRequest&) override {
+    std::optional<std::string> picked = std::move(picked_);
+    picked_.reset();
+    return picked;
+  }
+  void pick(std::string name) { picked_ = std::move(name); }
+
+ private:
+  std::optional<std::string> picked_;
+};
+
+class View final : public ControlView {
+ public:
+  explicit View(int id) : id_(id) {}
+  void refresh(const Control& c) override {
+    std::string text;
+    int caret = 0, selection = 0, checked = 0;
+    switch (c.kind()) {
+      case Control::Kind::Window:
+        text = static_cast<const THIMainForm&>(c).title();
+        break;
+      case Control::Kind::GroupBox:
+        text = static_cast<const THIGroupBox&>(c).caption();
+        break;
+      case Control::Kind::Label:
+        text = static_cast<const THILabel&>(c).caption();
+        break;
+      case Control::Kind::Edit: {
+        const auto& e = static_cast<const THIEdit&>(c);
+        text = e.text();
+        caret = e.caret();
+        break;
+      }
+      case Control::Kind::NumberEdit: {
+        const auto& e = static_cast<const THIEditNumber&>(c);
+        text = e.text();
+        caret = e.caret();
+        selection = e.selectionLength();
+        break;
+      }
+      case Control::Kind::CheckBox: {
+        const auto& b = static_cast<const THICheckBox&>(c);
+        text = b.caption();
+        checked = b.checked() ? 1 : 0;
+        break;
+      }
+      case Control::Kind::Button:
+        text = static_cast<const THIButton&>(c).caption();
+        break;
+      case Control::Kind::Image:
+        break;
+    }
+    tc_page_show(id_, text.c_str(), caret, selection, c.enabled() ? 1 : 0, c.visible() ? 1 : 0,
+                 checked);
+  }
+
+ private:
+  int id_;
+};
+
+struct Page {
+  Timers timers;
+  Messages messages;
+  Screen screen;
+  SaveDialog saveDialog;
+  OpenDialog openDialog;
+  Platform platform{&timers, &messages, &screen, &saveDialog, &openDialog};
+  std::unique_ptr<Network> net;
+  std::unique_ptr<TClassMainForm_2577B50> form;
+  std::unique_ptr<WindowCommands> commands;
+  std::vector<Control*> controls;  // by the page's id
+  std::vector<std::unique_ptr<View>> views;
+};
+
+Page& page() {
+  static Page* p = new Page;  // lives as long as the page; never freed
+  return *p;
+}
+
+int alignOf(const Control& c) {
+  if (c.kind() != Control::Kind::Label) return 0;
+  return int(static_cast<const THILabel&>(c).align());
+}
+
+// Makes an element of the page for every control under the window, parents first.
+void buildViews(THIMainForm& window) {
+  Page& p = page();
+  std::map<const Control*, int> ids;
+  window.forEach([&](Control& c) {
+    const int id = int(p.controls.size());
+    ids[&c] = id;
+    p.controls.push_back(&c);
+    const Rect& r = c.rect();
+    int maxLength = 0, autoSize = 0, flag = 0;
+    switch (c.kind()) {
+      case Control::Kind::NumberEdit:
+        maxLength = int(static_cast<THIEditNumber&>(c).maxLength());
+        break;
+      case Control::Kind::Edit:
+        flag = static_cast<THIEdit&>(c).readOnly() ? 1 : 0;
+        break;
+      case Control::Kind::Label:
+        autoSize = static_cast<THILabel&>(c).autoSize() ? 1 : 0;
+        break;
+      case Control::Kind::Button:
+        flag = static_cast<THIButton&>(c).wordWrap() ? 1 : 0;
+        break;
+      default:
+        break;
+    }
+    const int parent = c.parent() ? ids.at(c.parent()) : -1;
+    tc_page_make(id, parent, int(c.kind()), r.left, r.top, r.width, r.height, c.font().name.c_str(),
+                 fontPixelHeight(c.font().points, kDpiY), c.font().bold ? 1 : 0, int(c.colour()),
+                 maxLength, alignOf(c), autoSize, flag, c.name().c_str());
+    if (c.kind() == Control::Kind::Image) {
+      if (auto b = bitmapResource(static_cast<THIImage&>(c).resource()))
+        tc_page_picture(id, b->pixels.data(), b->width, b->height);
+    }
+    p.views.push_back(std::make_unique<View>(id));
+    c.attach(p.views.back().get());
+  });
+}
+
+Control* control(int id) {
+  Page& p = page();
+  return id >= 0 && size_t(id) < p.controls.size() ? p.controls[size_t(id)] : nullptr;
+}
+
+}  // namespace
+}  // namespace tc::web
+
+using tc::web::page;
+
+extern "C" {
+
+EMSCRIPTEN_KEEPALIVE void tc_user_edit(int id, const char* text, int caret) {
+  if (auto* c = tc::web::control(id); c && c->kind() == tc::Control::Kind::NumberEdit)
+    static_cast<tc::THIEditNumber*>(c)->userEdit(text, caret);
+}
+
+EMSCRIPTEN_KEEPALIVE void tc_user_caret(int id, int caret) {
+  if (auto* c = tc::web::control(id); c && c->kind() == tc::Control::Kind::Edit)
+    static_cast<tc::THIEdit*>(c)->userCaret(caret);
+}
+
+EMSCRIPTEN_KEEPALIVE void tc_user_click(int id) {
+  tc::Control* c = tc::web::control(id);
+  if (!c) return;
+  if (c->kind() == tc::Control::Kind::CheckBox) static_cast<tc::THICheckBox*>(c)->userClick();
+  if (c->kind() == tc::Control::Kind::Button) static_cast<tc::THIButton*>(c)->userClick();
+}
+
+EMSCRIPTEN_KEEPALIVE void tc_timer_tick(double id) {
+  page().timers.tick(tc::TimerPort::TimerId(id));
+}
+
+// A file the user handed the page. command 0: a dropped file; 1: open settings (Ctrl+O or the
+// context menu); 2: write into firmware. The window's own commands do the rest.
+EMSCRIPTEN_KEEPALIVE void tc_hand_in(const char* name, const char* bytes, int length, int command) {
+  tc::web::Page& p = page();
+  if (!p.form) return;
+  tc::web::handInFile(name, std::string(bytes, size_t(length)));
+  tc::THIMainForm& window = p.form->window();
+  if (command == 0) {
+    window.userDropFile(name);
+  } else {
+    p.openDialog.pick(name);
+    window.userCommand(command == 1 ? tc::WindowCommand::OpenSettings
+                                    : tc::WindowCommand::WriteFirmware);
+  }
+  tc::web::letGoOfFile();
+}
+
+}  // extern "C"
+
+int main(int argc, char** argv) {
+  tc::web::Page& p = page();
+  const std::optional<std::string> first = tc::firstArgument(argc, argv);
+  if (tc::isInfoSwitch(first)) {
+    p.messages.showMessage(tc::kInfoText, tc::kInfoCaption);
+    return 0;
+  }
+  tc::web::setDownload([](const std::string& name, std::string_view bytes) {
+    return tc_page_download(name.c_str(), bytes.data(), int(bytes.size())) != 0;
+  });
+  const tc::Bitmap icon = tc::iconResource();
+  tc_page_icon(icon.pixels.data(), icon.width, icon.height);
+
+  // As runProgram does, but the page's loop is the browser's own and never ends.
+  p.net = std::make_unique<tc::Network>(p.platform);
+  p.form = std::make_unique<tc::TClassMainForm_2577B50>(*p.net);
+  p.form->build();
+  p.commands = std::make_unique<tc::WindowCommands>(*p.form);
+  tc::web::buildViews(p.form->window());
+  p.net->makeLive();
+  p.net->runStartup();
+  tc_page_ready(p.form->window().hasCommands() ? 1 : 0, tc::kOpenSettingsItem,
+                tc::kWriteFirmwareItem, tc::kOpenSettingsCaption, tc::kWriteFirmwareCaption,
+                double(tc::kMaxInputBytes));
+  return 0;
+}

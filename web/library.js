@@ -1,0 +1,29 @@
+// The calls of web/app.cpp into the page (web/page.js).
+mergeInto(LibraryManager.library, {
+  tc_page_make: function (id, parent, kind, left, top, width, height, font, fontPx, bold, colour,
+                          maxLength, align, autoSize, flag, name) {
+    TCPage.make(id, parent, kind, left, top, width, height, UTF8ToString(font), fontPx, bold,
+                colour, maxLength, align, autoSize, flag, UTF8ToString(name));
+  },
+  tc_page_show: function (id, text, caret, selection, enabled, visible, checked) {
+    TCPage.show(id, UTF8ToString(text), caret, selection, enabled, visible, checked);
+  },
+  tc_page_picture: function (id, pixels, width, height) {
+    TCPage.picture(id, TCPage.rgba(HEAPU8, pixels, width, height), width, height);
+  },
+  tc_page_icon: function (pixels, width, height) {
+    TCPage.icon(TCPage.rgba(HEAPU8, pixels, width, height), width, height);
+  },
+  tc_page_ready: function (commands, openItem, writeItem, openCaption, writeCaption, inputLimit) {
+    TCPage.ready(commands, [UTF8ToString(openItem), UTF8ToString(writeItem)],
+                 [UTF8ToString(openCaption), UTF8ToString(writeCaption)], inputLimit);
+  },
+  tc_page_message: function (text, caption) {
+    TCPage.message(UTF8ToString(text), UTF8ToString(caption));
+  },
+  tc_page_timer_start: function (id, milliseconds) { TCPage.startTimer(id, milliseconds); },
+  tc_page_timer_cancel: function (id) { TCPage.cancelTimer(id); },
+  tc_page_download: function (name, bytes, length) {
+    return TCPage.download(UTF8ToString(name), HEAPU8.slice(bytes, bytes + length)) ? 1 : 0;
+  },
+});

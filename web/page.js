@@ -1,0 +1,392 @@
+// The page's binding of the control models: one element per control at the window's own
+// coordinates, typing handed to the entry models, the window's commands, message boxes, timers
+// and downloads. web/app.cpp makes the calls into it; it calls back through the exported _tc_*.
+var TCPage = (function () {
+  'use strict';
+  var KIND = {window: 0, group: 1, label: 2, edit: 3, number: 4, check: 5, button: 6, image: 7};
+  var FACES = {
+    'Arial': '"Arial", "Liberation Sans", sans-serif',
+    'Arial Narrow': '"Arial Narrow", "Liberation Sans Narrow", sans-serif',
+    'MS Sans Serif': '"MS Sans Serif", "Microsoft Sans Serif", "Liberation Sans", sans-serif',
+  };
+  var WIDTH = 985, HEIGHT = 460;
+
+  var views = [];       // by control id: {kind, box, input, caption}
+  var area = null;      // the window's 985 x 460 area
+  var timers = {};
+  var commands = false; // the window takes the open and write commands
+  var handing = -1;     // the entry whose edit is being handed to its model
+  var dialogs = [];     // messages waiting for the one on show
+  var menu = null;
+  var captions = ['', ''];  // of the open and the write command's messages
+  var inputLimit = 0;       // the longest file the core reads
+
+  function $(id) { return document.getElementById(id); }
+
+  // UTF-16 positions in the page, UTF-8 bytes in the models.
+  function toBytes(text, pos) { return lengthBytesUTF8(text.slice(0, pos)); }
+  function toPos(text, bytes) {
+    var n = 0, i = 0;
+    while (i < text.length && n < bytes) {
+      var c = text.codePointAt(i);
+      n += c < 0x80 ? 1 : c < 0x800 ? 2 : c < 0x10000 ? 3 : 4;
+      i += c >= 0x10000 ? 2 : 1;
+    }
+    return i;
+  }
+  function withString(text, f) {
+    var size = lengthBytesUTF8(text) + 1, ptr = _malloc(size);
+    try {
+      stringToUTF8(text, ptr, size);
+      return f(ptr);
+    } finally {
+      _free(ptr);
+    }
+  }
+
+  function place(el, left, top, width, height) {
+    el.style.left = left + 'px';
+    el.style.top = top + 'px';
+    if (width !== null) el.style.width = width + 'px';
+    if (height !== null) el.style.height = height + 'px';
+  }
+
+  function fitToScreen() {
+    if (!area) return;
+    var scale = Math.min(1, document.documentElement.clientWidth / WIDTH);
+    area.style.transform = scale < 1 ? 'scale(' + scale + ')' : '';
+    area.parentNode.style.height = Math.ceil(HEIGHT * scale) + 'px';
+  }
+
+  function make(id, parent, kind, left, top, width, height, font, fontPx, bold, colour,
+                maxLength, align, autoSize, flag, name) {
+    var v = {kind: kind, box: null, input: null, caption: null};
+    views[id] = v;
+    var el;
+    if (kind === KIND.window) {
+      area = $('window');
+      v.box = area;
+      area.style.fontFamily = FACES[font] || FACES['MS Sans Serif'];
+      area.style.fontSize = fontPx + 'px';
+      window.addEventListener('resize', fitToScreen);
+      fitToScreen();
+      return;
+    }
+    switch (kind) {
+      case KIND.group:
+        el = document.createElement('div');
+        el.className = 'group';
+        v.caption = document.createElement('span');
+        v.caption.className = 'caption';
+        var frame = document.createElement('div');
+        frame.className = 'frame';
+        frame.style.top = Math.floor(fontPx / 2) + 'px';
+        el.appendChild(frame);
+        el.appendChild(v.caption);
+        break;
+      case KIND.label:
+        el = document.createElement('div');
+        el.className = 'label' + (autoSize ? ' auto' : '');
+        el.style.textAlign = ['left', 'center', 'right'][align] || 'left';
+        v.caption = el;
+        break;
+      case KIND.edit:
+      case KIND.number:
+        el = document.createElement('input');
+        el.type = 'text';
+        el.className = kind === KIND.edit ? 'edit code' : 'edit';
+        el.autocomplete = 'off';
+        el.spellcheck = false;
+        v.input = el;
+        if (kind === KIND.number) {
+          el.maxLength = maxLength;
+          el.inputMode = 'numeric';
+          el.addEventListener('input', function () { handEdit(id); });
+        } else {
+          el.readOnly = flag !== 0;
+          var caret = function () { tellCaret(id); };
+          el.addEventListener('select', caret);
+          el.addEventListener('keyup', caret);
+          el.addEventListener('mouseup', caret);
+        }
+        break;
+      case KIND.check:
+        el = document.createElement('label');
+        el.className = 'check';
+        v.input = document.createElement('input');
+        v.input.type = 'checkbox';
+        v.caption = document.createElement('span');
+        el.appendChild(v.input);
+        el.appendChild(v.caption);
+        // The browser has ticked or unticked the box; the model toggles, and its state is shown.
+        v.input.addEventListener('click', function () { _tc_user_click(id); });
+        break;
+      case KIND.button:
+        el = document.createElement('button');
+        el.type = 'button';
+        el.className = 'button' + (flag ? ' wrap' : '');
+        v.caption = el;
+        el.addEventListener('click', function () { _tc_user_click(id); });
+        break;
+      case KIND.image:
+        el = document.createElement('canvas');
+        el.className = 'picture';
+        el.width = width;
+        el.height = height;
+        break;
+      default:
+        el = document.createElement('div');
+    }
+    v.box = el;
+    el.id = 'c' + id;
+    if (name) el.dataset.name = name;  // the model's name, for finding a control
+    el.style.fontFamily = FACES[font] || FACES['MS Sans Serif'];
+    el.style.fontSize = fontPx + 'px';
+    if (bold) el.style.fontWeight = 'bold';
+    if (colour === 1) el.style.backgroundColor = 'Window';
+    place(el, left, top, kind === KIND.label && autoSize ? null : width,
+          kind === KIND.label && autoSize ? null : height);
+    (views[parent] ? views[parent].box : area).appendChild(el);
+  }
+
+  function show(id, text, caret, selection, enabled, visible, checked) {
+    var v = views[id];
+    if (!v) return;
+    if (v.kind === KIND.window) {
+      document.title = text;
+      $('page').hidden = !visible;
+      return;
+    }
+    v.box.style.visibility = visible ? '' : 'hidden';
+    if (v.caption) v.caption.textContent = text;
+    if (v.kind === KIND.group) v.caption.hidden = text === '';
+    if (v.input) v.input.disabled = !enabled;
+    else if (v.kind === KIND.button) v.box.disabled = !enabled;
+    if (v.kind === KIND.check) v.input.checked = checked !== 0;
+    if (v.kind === KIND.edit || v.kind === KIND.number) {
+      var input = v.input, changed = input.value !== text;
+      if (changed) input.value = text;
+      // What the model keeps, caret included: after the user's edit, and whenever it put a text.
+      if (changed || handing === id) {
+        var start = toPos(text, caret), end = toPos(text, caret + selection);
+        if (document.activeElement === input || handing === id)
+          input.setSelectionRange(start, end);
+      }
+    }
+  }
+
+  function handEdit(id) {
+    var input = views[id].input, text = input.value;
+    var caret = toBytes(text, input.selectionEnd);
+    handing = id;
+    try {
+      withString(text, function (ptr) { _tc_user_edit(id, ptr, caret); });
+    } finally {
+      handing = -1;
+    }
+  }
+
+  function tellCaret(id) {
+    var input = views[id].input;
+    _tc_user_caret(id, toBytes(input.value, input.selectionStart));
+  }
+
+  function rgba(heap, ptr, width, height) {
+    // 0xAARRGGBB words, little-endian: B G R A in memory.
+    var n = width * height, out = new Uint8ClampedArray(n * 4);
+    for (var i = 0; i < n; i++) {
+      var p = ptr + i * 4;
+      out[i * 4] = heap[p + 2];
+      out[i * 4 + 1] = heap[p + 1];
+      out[i * 4 + 2] = heap[p];
+      out[i * 4 + 3] = heap[p + 3];
+    }
+    return out;
+  }
+
+  function picture(id, pixels, width, height) {
+    var v = views[id];
+    if (!v) return;
+    v.box.getContext('2d').putImageData(new ImageData(pixels, width, height), 0, 0);
+  }
+
+  function icon(pixels, width, height) {
+    var canvas = document.createElement('canvas');
+    canvas.width = width;
+    canvas.height = height;
+    canvas.getContext('2d').putImageData(new ImageData(pixels, width, height), 0, 0);
+    var link = $('icon') || document.createElement('link');
+    link.id = 'icon';
+    link.rel = 'icon';
+    link.type = 'image/png';
+    link.href = canvas.toDataURL('image/png');
+    document.head.appendChild(link);
+  }
+
+  function startTimer(id, ms) {
+    timers[id] = setTimeout(function () {
+      delete timers[id];
+      _tc_timer_tick(id);
+    }, ms);
+  }
+
+  function cancelTimer(id) {
+    if (id in timers) clearTimeout(timers[id]);
+    delete timers[id];
+  }
+
+  // Message boxes: modal, one at a time, in the order they were asked for.
+  function message(text, caption) {
+    dialogs.push({text: text, caption: caption});
+    if (dialogs.length === 1) showMessage();
+  }
+
+  function showMessage() {
+    var d = $('message');
+    $('message-caption').textContent = dialogs[0].caption;
+    $('message-text').textContent = dialogs[0].text;
+    d.returnFocus = d.open ? d.returnFocus : document.activeElement;
+    if (!d.open) d.showModal();
+    $('message-ok').focus();
+  }
+
+  function messageClosed() {
+    dialogs.shift();
+    var d = $('message');
+    if (dialogs.length) {
+      showMessage();
+      return;
+    }
+    if (d.open) d.close();
+    if (d.returnFocus && d.returnFocus.focus) d.returnFocus.focus();
+  }
+
+  function download(name, bytes) {
+    try {
+      var url = URL.createObjectURL(new Blob([bytes], {type: 'application/octet-stream'}));
+      var a = document.createElement('a');
+      a.href = url;
+      a.download = name;
+      a.hidden = true;
+      document.body.appendChild(a);
+      a.click();
+      a.remove();
+      setTimeout(function () { URL.revokeObjectURL(url); }, 60000);
+      return true;
+    } catch (e) {
+      return false;
+    }
+  }
+
+  // Files handed to the page. 0: dropped, 1: open settings, 2: write into firmware.
+  // A file longer than the core takes is cut one byte past its limit, so that the core refuses
+  // it with its own message instead of the page holding all of it.
+  function handIn(file, command) {
+    var failed = function () {
+      message('Не удалось прочитать файл «' + file.name + '».', captions[command === 2 ? 1 : 0]);
+    };
+    file.slice(0, inputLimit + 1).arrayBuffer().then(function (buffer) {
+      var bytes = new Uint8Array(buffer);
+      var ptr = _malloc(Math.max(1, bytes.length));
+      if (!ptr) {
+        failed();
+        return;
+      }
+      HEAPU8.set(bytes, ptr);
+      try {
+        withString(file.name, function (name) { _tc_hand_in(name, ptr, bytes.length, command); });
+      } finally {
+        _free(ptr);
+      }
+    }, failed);
+  }
+
+  function pick(command) {
+    if (!commands || $('message').open) return;
+    hideMenu();
+    var input = $(command === 1 ? 'open-file' : 'firmware-file');
+    input.value = '';
+    input.click();
+  }
+
+  function hideMenu() {
+    if (menu) menu.hidden = true;
+  }
+
+  function isTextBox(el) { return el && el.tagName === 'INPUT' && el.type === 'text'; }
+
+  function ready(withCommands, items, messageCaptions, limit) {
+    commands = withCommands !== 0;
+    area.dataset.ready = '1';
+    performance.mark('timercalc-ready');
+    if (!commands) return;
+    captions = messageCaptions;
+    inputLimit = limit;
+    menu = $('menu');
+    $('menu-open').textContent = items[0];
+    $('menu-write').textContent = items[1];
+    $('open-file').addEventListener('change', function () {
+      if (this.files.length) handIn(this.files[0], 1);
+    });
+    $('firmware-file').addEventListener('change', function () {
+      if (this.files.length) handIn(this.files[0], 2);
+    });
+    $('menu-open').addEventListener('click', function () { pick(1); });
+    $('menu-write').addEventListener('click', function () { pick(2); });
+    document.addEventListener('keydown', function (e) {
+      if (e.key === 'Escape') hideMenu();
+      if (!(e.ctrlKey || e.metaKey) || e.altKey) return;
+      if (e.code === 'KeyO' && !e.shiftKey) {
+        e.preventDefault();
+        pick(1);
+      } else if (e.code === 'KeyS' && e.shiftKey) {
+        e.preventDefault();
+        pick(2);
+      }
+    });
+    // A right click outside the text boxes; they keep the browser's own menu.
+    area.addEventListener('contextmenu', function (e) {
+      if (isTextBox(e.target)) return;
+      e.preventDefault();
+      menu.hidden = false;
+      var x = Math.min(e.clientX, document.documentElement.clientWidth - menu.offsetWidth);
+      var y = Math.min(e.clientY, document.documentElement.clientHeight - menu.offsetHeight);
+      menu.style.left = Math.max(0, x) + 'px';
+      menu.style.top = Math.max(0, y) + 'px';
+    });
+    document.addEventListener('mousedown', function (e) {
+      if (menu && !menu.contains(e.target)) hideMenu();
+    });
+    // A file dropped anywhere opens; dropped text still goes into an entry as typing.
+    var carriesFile = function (e) {
+      return e.dataTransfer && Array.prototype.indexOf.call(e.dataTransfer.types, 'Files') >= 0;
+    };
+    document.addEventListener('dragover', function (e) {
+      if (!carriesFile(e)) return;
+      e.preventDefault();
+      e.dataTransfer.dropEffect = 'copy';
+    }, true);
+    document.addEventListener('drop', function (e) {
+      if (!carriesFile(e)) return;
+      e.preventDefault();
+      e.stopPropagation();
+      if (e.dataTransfer.files.length === 1 && !$('message').open)
+        handIn(e.dataTransfer.files[0], 0);
+    }, true);
+  }
+
+  function init() {
+    $('message-ok').addEventListener('click', messageClosed);
+    $('message').addEventListener('cancel', function (e) {
+      e.preventDefault();  // Escape closes it as OK does
+      messageClosed();
+    });
+  }
+  if (document.readyState === 'loading') document.addEventListener('DOMContentLoaded', init);
+  else init();
+
+  return {
+    make: make, show: show, picture: picture, icon: icon, rgba: rgba, ready: ready,
+    message: message, startTimer: startTimer, cancelTimer: cancelTimer, download: download,
+  };
+})();
