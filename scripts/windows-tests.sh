@@ -32,7 +32,11 @@ export DISPLAY=":$(cat "$work/display")"
 
 # No prompts to install Mono or Gecko: nothing here needs them.
 export WINEDLLOVERRIDES="mscoree,mshtml=;winemenubuilder.exe=d"
-timeout 300 wineboot -i >/dev/null 2>&1
+# The fresh prefix is made and settled before any test runs in it: wineboot goes on in the
+# background (services, the desktop process) after it returns, and a program started meanwhile
+# can fail to start at all. Every run after this is taken as it comes: no repeats.
+timeout 300 wineboot --init >/dev/null 2>&1
+timeout 120 wineserver -w
 # There is no window manager on Xvfb: wine draws the frames and title bars itself.
 timeout 60 wine reg add 'HKCU\Software\Wine\X11 Driver' /v Managed /d N /f >/dev/null 2>&1
 timeout 60 wineserver -w
@@ -56,9 +60,7 @@ done
 
 echo "== timercalc-cli.exe: the command-line tables"
 # The tests of the Linux writer itself (file modes, links, a file-size limit) stay out.
-export TIMERCALC_WINE_LOG="$root/build-win/wine-retries.log"
-rm -f "$TIMERCALC_WINE_LOG"
-TIMERCALC_CLI_COMMAND="$root/scripts/wine-run.sh $unpacked/timercalc-cli.exe" timeout 1200 \
+TIMERCALC_CLI_COMMAND="wine $unpacked/timercalc-cli.exe" timeout 1200 \
   build/bin/cli_tests --gtest_brief=1 \
   --gtest_filter='-*KeepsItsMode:*RawBytesAreWritten*:*ReadBackCheck*:*FileSizeLimit*'
 
@@ -81,9 +83,5 @@ if [ -x build-win/bin/win32_tests.exe ]; then
     convert build-win/screenshots/main-window.bmp build-win/screenshots/main-window.png
     rm build-win/screenshots/main-window.bmp
   fi
-fi
-if [ -s "$TIMERCALC_WINE_LOG" ]; then
-  echo "Runs that wine failed to start and that were repeated:"
-  cat "$TIMERCALC_WINE_LOG"
 fi
 echo "Windows tests passed."
