@@ -24,8 +24,9 @@ cleanup() {
 }
 trap cleanup EXIT
 
-# A display of our own; Xvfb picks a free number and tells it.
-Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$work/display" &
+# A display of our own, wide enough for the window at 144 dpi; Xvfb picks a free number and tells
+# it.
+Xvfb -displayfd 3 -screen 0 1600x1200x24 -nolisten tcp 3>"$work/display" &
 xvfb_pid=$!
 for _ in $(seq 50); do [ -s "$work/display" ] && break; sleep 0.2; done
 export DISPLAY=":$(cat "$work/display")"
@@ -76,12 +77,37 @@ cmp "$work/decoded-win" "$work/decoded-linux"
 
 if [ -x build-win/bin/win32_tests.exe ]; then
   echo "== win32_tests.exe"
+  rm -rf build-win/screenshots
   mkdir -p build-win/screenshots
-  (cd build-win && TIMERCALC_SCREENSHOTS="screenshots" timeout 600 \
-    wine bin/win32_tests.exe --gtest_brief=1)
-  if [ -f build-win/screenshots/main-window.bmp ]; then
-    convert build-win/screenshots/main-window.bmp build-win/screenshots/main-window.png
-    rm build-win/screenshots/main-window.bmp
-  fi
+  win32_tests() {
+    (cd build-win && TIMERCALC_SCREENSHOTS="screenshots" timeout 600 \
+      wine bin/win32_tests.exe --gtest_brief=1 "$@")
+  }
+  win32_tests
+  # The window at 120 and 144 dpi (125 % and 150 %), as the display settings set it; each new
+  # process reads it.
+  set_dpi() {
+    timeout 60 wine reg add 'HKCU\Control Panel\Desktop' /v LogPixels /t REG_DWORD /d "$1" /f \
+      >/dev/null 2>&1
+  }
+  for dpi in 120 144; do
+    echo "== win32_tests.exe at $dpi dpi"
+    set_dpi "$dpi"
+    win32_tests --gtest_filter='DpiTest.*:WindowTest.Screenshot:WindowTest.FontsSizeAndTexts'
+  done
+  set_dpi 96
+  # The code box without a narrow face (a fresh prefix has none: "Arial Narrow" is drawn in a
+  # wider face) and with one put in its place.
+  fonts='HKLM\Software\Microsoft\Windows NT\CurrentVersion\FontSubstitutes'
+  echo "== win32_tests.exe without a narrow face"
+  TIMERCALC_NARROW_FACE=0 win32_tests --gtest_filter='DpiTest.*'
+  echo "== win32_tests.exe with Liberation Sans Narrow for Arial Narrow"
+  timeout 60 wine reg add "$fonts" /v 'Arial Narrow' /d 'Liberation Sans Narrow' /f >/dev/null 2>&1
+  TIMERCALC_NARROW_FACE=1 win32_tests --gtest_filter='DpiTest.*'
+  timeout 60 wine reg delete "$fonts" /v 'Arial Narrow' /f >/dev/null 2>&1
+  for shot in build-win/screenshots/*.bmp; do
+    convert "$shot" "${shot%.bmp}.png"
+    rm "$shot"
+  done
 fi
 echo "Windows tests passed."
