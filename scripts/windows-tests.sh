@@ -59,6 +59,17 @@ for exe in "$unpacked"/*.exe; do
   fi
 done
 
+# The texts read right in Notepad: UTF-8 with a byte-order mark, CR LF line ends, and Cyrillic
+# that came through the manual pages' formatting as Cyrillic (not as UTF-8 read as Latin-1).
+for text in "$unpacked"/*.txt "$unpacked"/README.md; do
+  if [ "$(head -c 3 "$text" | od -An -tx1 | tr -d ' ')" != efbbbf ] ||
+    grep -qv $'\r$' "$text" || grep -q 'Ð' "$text"; then
+    echo "$text is not UTF-8 with a byte-order mark and CR LF line ends" >&2
+    exit 1
+  fi
+done
+grep -q '“Интервал”' "$unpacked/timercalc.txt"
+
 echo "== timercalc-cli.exe: the command-line tables"
 # The tests of the Linux writer itself (file modes, links, a file-size limit) stay out.
 TIMERCALC_CLI_COMMAND="wine $unpacked/timercalc-cli.exe" timeout 1200 \
