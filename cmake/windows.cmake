@@ -13,7 +13,22 @@ set(TIMERCALC_CLI11_ONLY ${CMAKE_BINARY_DIR}/cli11)
 file(MAKE_DIRECTORY ${TIMERCALC_CLI11_ONLY})
 file(CREATE_LINK ${TIMERCALC_CLI11_HEADERS}/CLI ${TIMERCALC_CLI11_ONLY}/CLI SYMBOLIC)
 
-add_executable(timercalc-cli cli/main.cpp cli/chart.cpp cli/windows_console.cpp)
+# Both programs carry the version of CMakeLists.txt in their version information.
+if(NOT TIMERCALC_VERSION)
+  set(TIMERCALC_VERSION ${PROJECT_VERSION})
+endif()
+if(NOT TIMERCALC_VERSION)
+  set(TIMERCALC_VERSION 0.1.0)
+endif()
+string(REGEX MATCH "^([0-9]+)\\.([0-9]+)\\.([0-9]+)" TIMERCALC_VERSION_PARTS ${TIMERCALC_VERSION})
+set(TIMERCALC_RC_DEFINITIONS TC_VERSION_MAJOR=${CMAKE_MATCH_1} TC_VERSION_MINOR=${CMAKE_MATCH_2}
+    TC_VERSION_PATCH=${CMAKE_MATCH_3})
+set_source_files_properties(win32/timercalc.rc win32/timercalc-cli.rc PROPERTIES
+  COMPILE_DEFINITIONS "${TIMERCALC_RC_DEFINITIONS}"
+  OBJECT_DEPENDS "${CMAKE_SOURCE_DIR}/win32/version.rc;${CMAKE_SOURCE_DIR}/CMakeLists.txt")
+
+enable_language(RC)
+add_executable(timercalc-cli cli/main.cpp cli/chart.cpp cli/windows_console.cpp win32/timercalc-cli.rc)
 target_include_directories(timercalc-cli SYSTEM PRIVATE ${TIMERCALC_CLI11_ONLY})
 target_link_libraries(timercalc-cli PRIVATE timercalc_core shell32)
 target_compile_definitions(timercalc-cli PRIVATE TIMERCALC_VERSION="${PROJECT_VERSION}")
@@ -30,14 +45,13 @@ add_custom_command(
   DEPENDS win32/make_icon.cpp resources/icon.cpp resources/bitmap.h
   COMMENT "Writing the icon resource"
   VERBATIM)
-enable_language(RC)
-set_source_files_properties(win32/timercalc.rc PROPERTIES
+set_property(SOURCE win32/timercalc.rc APPEND PROPERTY
   OBJECT_DEPENDS "${CMAKE_BINARY_DIR}/win32/icon.ico;${CMAKE_SOURCE_DIR}/win32/timercalc.manifest")
 
 # The native window over the same control models.
 add_library(timercalc_win32 STATIC win32/views.cpp win32/ports.cpp win32/app.cpp
   win32/day_chart_window.cpp)
-target_link_libraries(timercalc_win32 PUBLIC timercalc_core comctl32 comdlg32 gdi32 user32)
+target_link_libraries(timercalc_win32 PUBLIC timercalc_core comctl32 comdlg32 gdi32 user32 shell32)
 add_executable(timercalc WIN32 win32/main.cpp win32/timercalc.rc)
 target_include_directories(timercalc PRIVATE ${CMAKE_BINARY_DIR}/win32 ${CMAKE_SOURCE_DIR}/win32)
 target_link_libraries(timercalc PRIVATE timercalc_win32)
@@ -49,18 +63,13 @@ set(INSTALL_GTEST OFF CACHE BOOL "" FORCE)
 add_subdirectory(/usr/src/googletest/googletest ${CMAKE_BINARY_DIR}/googletest EXCLUDE_FROM_ALL)
 file(GLOB WIN32_TEST_SOURCES CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/tests/win32/*.cpp)
 add_executable(win32_tests ${WIN32_TEST_SOURCES})
-target_link_libraries(win32_tests PRIVATE timercalc_win32 gtest_main)
+target_link_libraries(win32_tests PRIVATE timercalc_win32 gtest_main version)
+target_compile_definitions(win32_tests PRIVATE TIMERCALC_VERSION="${TIMERCALC_VERSION}")
 target_link_options(win32_tests PRIVATE -mconsole)
-add_dependencies(win32_tests timercalc)
+add_dependencies(win32_tests timercalc timercalc-cli)
 
-# The zip for Windows users: both programs, the README, the licence and the manual pages as plain
-# text.
-if(NOT TIMERCALC_VERSION)
-  set(TIMERCALC_VERSION ${PROJECT_VERSION})
-endif()
-if(NOT TIMERCALC_VERSION)
-  set(TIMERCALC_VERSION 0.1.0)
-endif()
+# The zip for Windows users: both programs, the README, the licence and the manual pages as plain text. The
+# texts are UTF-8 with a byte-order mark and CR LF line ends, as Notepad reads them right.
 set(TIMERCALC_ZIP_NAME timercalc-${TIMERCALC_VERSION}-windows-x64)
 set(TIMERCALC_ZIP_DIR ${CMAKE_BINARY_DIR}/zip/${TIMERCALC_ZIP_NAME})
 file(GLOB TIMERCALC_MAN_PAGES CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/docs/*.1)
@@ -71,7 +80,7 @@ foreach(page ${TIMERCALC_MAN_PAGES})
   add_custom_command(
     OUTPUT ${text}
     COMMAND ${CMAKE_COMMAND} -E make_directory ${TIMERCALC_ZIP_DIR}
-    COMMAND sh -c "groff -man -Tutf8 -P-cbou \"$0\" > \"$1\"" ${page} ${text}
+    COMMAND sh -c "{ printf '\\357\\273\\277'; groff -k -man -Tutf8 -P-cbou \"$0\" | sed 's/$/\\r/'; } > \"$1\"" ${page} ${text}
     DEPENDS ${page}
     VERBATIM)
   list(APPEND TIMERCALC_MAN_TEXTS ${text})
@@ -81,8 +90,11 @@ add_custom_command(
   OUTPUT ${TIMERCALC_ZIP}
   COMMAND ${CMAKE_COMMAND} -E make_directory ${TIMERCALC_ZIP_DIR}
   COMMAND ${CMAKE_COMMAND} -E copy $<TARGET_FILE:timercalc> $<TARGET_FILE:timercalc-cli>
-          ${CMAKE_SOURCE_DIR}/README.md ${TIMERCALC_ZIP_DIR}
-  COMMAND ${CMAKE_COMMAND} -E copy ${CMAKE_SOURCE_DIR}/LICENSE ${TIMERCALC_ZIP_DIR}/LICENSE.txt
+          ${TIMERCALC_ZIP_DIR}
+  COMMAND sh -c "{ printf '\\357\\273\\277'; sed 's/$/\\r/' \"$0\"; } > \"$1\""
+          ${CMAKE_SOURCE_DIR}/README.md ${TIMERCALC_ZIP_DIR}/README.md
+  COMMAND sh -c "{ printf '\\357\\273\\277'; sed 's/$/\\r/' \"$0\"; } > \"$1\""
+          ${CMAKE_SOURCE_DIR}/LICENSE ${TIMERCALC_ZIP_DIR}/LICENSE.txt
   COMMAND ${CMAKE_COMMAND} -E rm -f ${TIMERCALC_ZIP}
   COMMAND ${CMAKE_COMMAND} -E chdir ${CMAKE_BINARY_DIR}/zip
           ${CMAKE_COMMAND} -E tar cf ${TIMERCALC_ZIP} --format=zip ${TIMERCALC_ZIP_NAME}

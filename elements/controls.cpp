@@ -170,8 +170,8 @@ void THIEditNumber::changed() {
     return;
   }
   if (!parse(text_ + "0", syntax_)) {
-    text_ = lastValid_;  // invalid typing is undone silently
-    caret_ = lastCaret_;
+    text_ = lastValid_;  // invalid typing is undone silently, the caret put back where it was
+    caret_ = std::min(lastCaret_, int(text_.size()));  // with that text, as far as "0" allows
     notify();
     // While a lone sign stood, the chain may have computed with 0; the restored number must
     // count again, or the window would show one value and compute with another.
@@ -184,9 +184,10 @@ void THIEditNumber::changed() {
   prefixStands_ = false;
   if (text_.empty()) {
     // The box shows "0" and computes with it, so nothing downstream keeps a value that the
-    // window no longer shows.
+    // window no longer shows. The "0" is selected, so typing replaces it; the caret remembered
+    // with the last typed number stays remembered, and a refused key puts it back.
     text_ = lastValid_ = "0";
-    caret_ = lastCaret_ = 0;
+    caret_ = 0;
     selection_ = 1;
     notify();
     out(0).fire(int32_t(0));

@@ -112,6 +112,28 @@ std::wstring fullPath(const std::wstring& path) {
   return full;
 }
 
+// What the temporary file's name adds to the target's: "~", "." and "xxxxxx.tmp".
+constexpr size_t kTemporaryExtra = 12;
+
+// A full path as the file calls take it whole at any length. Past MAX_PATH the ordinary form is
+// refused or, by some calls, cut; the extended-length form ("\\?\C:\..." or
+// "\\?\UNC\server\share\...") goes up to 32,767 characters. It is used only where needed
+// (`longForm`): it also makes the system take names such as "con" as plain file names.
+std::wstring systemPath(const std::wstring& full, bool longForm) {
+  if (!longForm || full.starts_with(L"\\\\?\\") || full.starts_with(L"\\\\.\\")) return full;
+  if (full.starts_with(L"\\\\")) return L"\\\\?\\UNC\\" + full.substr(2);
+  return L"\\\\?\\" + full;
+}
+
+// Whether a path, or a temporary file beside it, is too long for the ordinary form.
+bool needsLongForm(const std::wstring& full) { return full.size() + kTemporaryExtra >= MAX_PATH; }
+
+// The path a file is opened by: full, and in the long form where it is needed.
+std::wstring openPath(const std::wstring& path) {
+  const std::wstring full = fullPath(path);
+  return systemPath(full, needsLongForm(full));
+}
+
 class Handle {
  public:
   explicit Handle(HANDLE h = INVALID_HANDLE_VALUE) : h_(h) {}
@@ -233,9 +255,14 @@ std::optional<WriteFailure> detail::replaceFile(const std::string& path, std::st
                                                 const ReadBackCheck& check) {
   if (path.empty() || isSeparator(path.back()))
     return WriteFailure{"не указано имя файла", "no file name given"};
-  std::optional<std::wstring> wide = win32::toUtf16(path);
-  if (!wide)
+  std::optional<std::wstring> given = win32::toUtf16(path);
+  if (!given)
     return WriteFailure{"имя файла не в кодировке UTF-8", "the file name is not valid UTF-8"};
+  // One form for the target, its folder and the temporary file beside it: a long path is
+  // written whole or refused, never cut.
+  const std::wstring fullTarget = fullPath(*given);
+  const bool longForm = needsLongForm(fullTarget);
+  const std::optional<std::wstring> wide = systemPath(fullTarget, longForm);
 
   const DWORD attributes = GetFileAttributesW(wide->c_str());
   bool exists = attributes != INVALID_FILE_ATTRIBUTES;
@@ -262,7 +289,7 @@ std::optional<WriteFailure> detail::replaceFile(const std::string& path, std::st
   }
 
   const std::string folder = folderOf(path);
-  const std::wstring wideFolder = fullPath(*win32::toUtf16(folder));
+  const std::wstring wideFolder = systemPath(fullPath(*win32::toUtf16(folder)), longForm);
   std::wstring temp;
   DWORD error = 0;
   Handle file = createTemporary(wideFolder, *win32::toUtf16(nameOf(path)), temp, error);
@@ -278,7 +305,7 @@ std::optional<WriteFailure> detail::replaceFile(const std::string& path, std::st
                           FILE_ATTRIBUTE_NOT_CONTENT_INDEXED;
   if (!problem && exists && (attributes & kKept))
     SetFileAttributesW(temp.c_str(), attributes & kKept);
-  if (!problem && !putInPlace(temp, fullPath(*wide), exists, error))
+  if (!problem && !putInPlace(temp, *wide, exists, error))
     problem = failure("не удалось заменить " + quoted(path), "cannot replace " + path, error);
   if (problem && !DeleteFileW(temp.c_str()))
     detail::noteLeftBehind(*problem, win32::toUtf8(temp).value_or("?"));
@@ -304,6 +331,7 @@ std::optional<std::string> readInputFile(const std::string& path, FileFailure& f
   } else {
     std::optional<std::wstring> wide = win32::toUtf16(path);
     if (!wide) return failErr(ENOENT);
+    wide = openPath(*wide);
     const DWORD attributes = GetFileAttributesW(wide->c_str());
     if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY))
       return failErr(EISDIR);
@@ -342,6 +370,7 @@ std::optional<std::string> readFileBytes(const std::string& path, int& err) {
     err = ENOENT;
     return std::nullopt;
   }
+  wide = openPath(*wide);
   const DWORD attributes = GetFileAttributesW(wide->c_str());
   if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY)) {
     err = EISDIR;

@@ -24,15 +24,20 @@ cleanup() {
 }
 trap cleanup EXIT
 
-# A display of our own; Xvfb picks a free number and tells it.
-Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$work/display" &
+# A display of our own, wide enough for the window at 144 dpi; Xvfb picks a free number and tells
+# it.
+Xvfb -displayfd 3 -screen 0 1600x1200x24 -nolisten tcp 3>"$work/display" &
 xvfb_pid=$!
 for _ in $(seq 50); do [ -s "$work/display" ] && break; sleep 0.2; done
 export DISPLAY=":$(cat "$work/display")"
 
 # No prompts to install Mono or Gecko: nothing here needs them.
 export WINEDLLOVERRIDES="mscoree,mshtml=;winemenubuilder.exe=d"
-timeout 300 wineboot -i >/dev/null 2>&1
+# The fresh prefix is made and settled before any test runs in it: wineboot goes on in the
+# background (services, the desktop process) after it returns, and a program started meanwhile
+# can fail to start at all. Every run after this is taken as it comes: no repeats.
+timeout 300 wineboot --init >/dev/null 2>&1
+timeout 120 wineserver -w
 # There is no window manager on Xvfb: wine draws the frames and title bars itself.
 timeout 60 wine reg add 'HKCU\Software\Wine\X11 Driver' /v Managed /d N /f >/dev/null 2>&1
 timeout 60 wineserver -w
@@ -45,7 +50,7 @@ wineserver -p  # kept running between the many short runs
 zip=$(ls -t build-win/timercalc-*-windows-x64.zip | head -n 1)
 (cd "$work" && cmake -E tar xf "$root/$zip")
 unpacked=$(ls -d "$work"/timercalc-*-windows-x64)
-cmp "$unpacked/LICENSE.txt" LICENSE
+cmp <(tail -c +4 "$unpacked/LICENSE.txt" | tr -d '\r') LICENSE
 # Each .exe stands alone: it imports nothing but the system's own DLLs.
 for exe in "$unpacked"/*.exe; do
   if x86_64-w64-mingw32-objdump -p "$exe" | grep "DLL Name" |
@@ -55,11 +60,20 @@ for exe in "$unpacked"/*.exe; do
   fi
 done
 
+# The texts read right in Notepad: UTF-8 with a byte-order mark, CR LF line ends, and Cyrillic
+# that came through the manual pages' formatting as Cyrillic (not as UTF-8 read as Latin-1).
+for text in "$unpacked"/*.txt "$unpacked"/README.md; do
+  if [ "$(head -c 3 "$text" | od -An -tx1 | tr -d ' ')" != efbbbf ] ||
+    grep -qv $'\r$' "$text" || grep -q 'Ð' "$text"; then
+    echo "$text is not UTF-8 with a byte-order mark and CR LF line ends" >&2
+    exit 1
+  fi
+done
+grep -q '“Интервал”' "$unpacked/timercalc.txt"
+
 echo "== timercalc-cli.exe: the command-line tables"
 # The tests of the Linux writer itself (file modes, links, a file-size limit) stay out.
-export TIMERCALC_WINE_LOG="$root/build-win/wine-retries.log"
-rm -f "$TIMERCALC_WINE_LOG"
-TIMERCALC_CLI_COMMAND="$root/scripts/wine-run.sh $unpacked/timercalc-cli.exe" timeout 1200 \
+TIMERCALC_CLI_COMMAND="wine $unpacked/timercalc-cli.exe" timeout 1200 \
   build/bin/cli_tests --gtest_brief=1 \
   --gtest_filter='-*KeepsItsMode:*RawBytesAreWritten*:*ReadBackCheck*:*FileSizeLimit*'
 
@@ -86,17 +100,37 @@ unset LC_ALL COLUMNS
 
 if [ -x build-win/bin/win32_tests.exe ]; then
   echo "== win32_tests.exe"
+  rm -rf build-win/screenshots
   mkdir -p build-win/screenshots
-  (cd build-win && TIMERCALC_SCREENSHOTS="screenshots" timeout 600 \
-    wine bin/win32_tests.exe --gtest_brief=1)
+  win32_tests() {
+    (cd build-win && TIMERCALC_SCREENSHOTS="screenshots" timeout 600 \
+      wine bin/win32_tests.exe --gtest_brief=1 "$@")
+  }
+  win32_tests
+  # The window at 120 and 144 dpi (125 % and 150 %), as the display settings set it; each new
+  # process reads it.
+  set_dpi() {
+    timeout 60 wine reg add 'HKCU\Control Panel\Desktop' /v LogPixels /t REG_DWORD /d "$1" /f \
+      >/dev/null 2>&1
+  }
+  for dpi in 120 144; do
+    echo "== win32_tests.exe at $dpi dpi"
+    set_dpi "$dpi"
+    win32_tests --gtest_filter='DpiTest.*:WindowTest.Screenshot:WindowTest.FontsSizeAndTexts'
+  done
+  set_dpi 96
+  # The code box without a narrow face (a fresh prefix has none: "Arial Narrow" is drawn in a
+  # wider face) and with one put in its place.
+  fonts='HKLM\Software\Microsoft\Windows NT\CurrentVersion\FontSubstitutes'
+  echo "== win32_tests.exe without a narrow face"
+  TIMERCALC_NARROW_FACE=0 win32_tests --gtest_filter='DpiTest.*'
+  echo "== win32_tests.exe with Liberation Sans Narrow for Arial Narrow"
+  timeout 60 wine reg add "$fonts" /v 'Arial Narrow' /d 'Liberation Sans Narrow' /f >/dev/null 2>&1
+  TIMERCALC_NARROW_FACE=1 win32_tests --gtest_filter='DpiTest.*'
+  timeout 60 wine reg delete "$fonts" /v 'Arial Narrow' /f >/dev/null 2>&1
   for shot in build-win/screenshots/*.bmp; do
-    [ -f "$shot" ] || continue
     convert "$shot" "${shot%.bmp}.png"
     rm "$shot"
   done
-fi
-if [ -s "$TIMERCALC_WINE_LOG" ]; then
-  echo "Runs that wine failed to start and that were repeated:"
-  cat "$TIMERCALC_WINE_LOG"
 fi
 echo "Windows tests passed."

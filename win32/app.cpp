@@ -8,6 +8,14 @@
 namespace tc::win32 {
 
 void initialise(HINSTANCE) {
+  // Aware of each monitor's resolution (the manifest says so too): the views lay themselves out
+  // for it, and the system does not stretch the window's bitmap. Older systems know less.
+  using SetContext = BOOL(WINAPI*)(HANDLE);
+  HMODULE user32 = GetModuleHandleW(L"user32.dll");
+  const auto setContext = reinterpret_cast<SetContext>(
+      reinterpret_cast<void*>(GetProcAddress(user32, "SetProcessDpiAwarenessContext")));
+  const auto perMonitorV2 = reinterpret_cast<HANDLE>(LONG_PTR(-4));
+  if (!setContext || !setContext(perMonitorV2)) SetProcessDPIAware();
   INITCOMMONCONTROLSEX icc{sizeof icc, ICC_STANDARD_CLASSES | ICC_WIN95_CLASSES};
   InitCommonControlsEx(&icc);
 }
@@ -19,6 +27,7 @@ void Win32Loop::attach(THIMainForm& window) {
   closed_ = false;
   views_ = Views::build(window);
   chart_ = std::make_unique<DayChartWindow>(window);
+  views_->setDayChartHandler([this] { chart_->show(views_->root()); });
   views_->setCloseHandler([this] {
     closed_ = true;
     PostMessageW(nullptr, WM_NULL, 0, 0);  // wakes the loop to see it
@@ -31,8 +40,7 @@ void Win32Loop::run() {
     const BOOL got = GetMessageW(&msg, nullptr, 0, 0);
     if (got == 0 || got == -1) break;  // WM_QUIT, or no queue left
     if (chart_ && chart_->takeKey(msg, views_->root())) continue;
-    // Tab and the arrow keys move between the entries as in any dialog.
-    if (IsDialogMessageW(views_->root(), &msg)) continue;
+    if (views_->preTranslate(msg)) continue;
     TranslateMessage(&msg);
     DispatchMessageW(&msg);
   }
@@ -48,11 +56,14 @@ int runWin32Program(const wchar_t* commandLine) {
   const std::optional<std::string> line = toUtf8(commandLine ? commandLine : L"");
   const std::optional<std::string> first = firstArgument(splitCommandLine(line.value_or("")));
   Win32TimerPort timers;
-  Win32MessagePort messages;
   Win32ScreenPort screen;
   Win32Loop loop;
-  Win32SaveDialogPort saveDialog([&loop] { return loop.window(); });
-  return runProgram(first, Platform{&timers, &messages, &screen, &saveDialog}, loop);
+  // The boxes and dialogs belong to the main window while it is there ("/ih" has none).
+  const auto owner = [&loop] { return loop.window(); };
+  Win32MessagePort messages(owner);
+  Win32SaveDialogPort saveDialog(owner);
+  Win32OpenDialogPort openDialog(owner);
+  return runProgram(first, Platform{&timers, &messages, &screen, &saveDialog, &openDialog}, loop);
 }
 
 }  // namespace tc::win32

@@ -50,8 +50,13 @@ void CALLBACK Win32TimerPort::expired(HWND, UINT, UINT_PTR id, DWORD) {
   tick();
 }
 
+Win32MessagePort::Win32MessagePort(std::function<HWND()> owner) : owner_(std::move(owner)) {}
+
 void Win32MessagePort::showMessage(const std::string& text, const std::string& caption) {
-  MessageBoxW(nullptr, wide(text).c_str(), wide(caption).c_str(), MB_OK);
+  HWND owner = owner_ ? owner_() : nullptr;
+  if (owner && !IsWindow(owner)) owner = nullptr;
+  // With an owner the box is modal to it: the window is disabled until the box is closed.
+  MessageBoxW(owner, wide(text).c_str(), wide(caption).c_str(), MB_OK);
 }
 
 ScreenInfo Win32ScreenPort::screen() const {
@@ -111,6 +116,73 @@ std::optional<std::string> Win32SaveDialogPort::askSavePath(const SaveDialogRequ
   // name was given (typing a whole path does not move the dialog).
   if (ofn.nFileOffset > 0 && ofn.nFileOffset < kPathBuffer) {
     std::wstring chosenFolder(path.data(), ofn.nFileOffset);
+    SetCurrentDirectoryW(chosenFolder.c_str());
+  }
+  return toUtf8(path.data());
+}
+
+}  // namespace tc::win32
+
+namespace tc::win32 {
+
+namespace {
+
+// The process's current folder, or nothing.
+std::wstring currentFolder() {
+  std::vector<wchar_t> here(32768);
+  const DWORD n = GetCurrentDirectoryW(DWORD(here.size()), here.data());
+  return (n > 0 && n < here.size()) ? std::wstring(here.data(), n) : L"";
+}
+
+}  // namespace
+
+Win32OpenDialogPort::Win32OpenDialogPort(std::function<HWND()> owner) : owner_(std::move(owner)) {}
+
+std::wstring Win32OpenDialogPort::filterList(const std::string& filter) {
+  std::vector<std::wstring> parts{L""};
+  for (wchar_t c : wide(filter)) {
+    if (c == L'|')
+      parts.emplace_back();
+    else
+      parts.back().push_back(c);
+  }
+  std::wstring list;
+  for (size_t i = 0; i + 1 < parts.size(); i += 2) {
+    std::wstring patterns = parts[i + 1];
+    list += parts[i] + L" (" + patterns + L")";
+    list.push_back(L'\0');
+    for (wchar_t& c : patterns)
+      if (c == L' ') c = L';';
+    list += patterns;
+    list.push_back(L'\0');
+  }
+  list.push_back(L'\0');
+  return list;
+}
+
+std::optional<std::string> Win32OpenDialogPort::askOpenPath(const OpenDialogRequest& request) {
+  const std::wstring title = wide(request.title);
+  const std::wstring filter = filterList(request.filter);
+  const std::wstring folder = request.initialDir == "." || request.initialDir.empty()
+                                  ? currentFolder()
+                                  : wide(request.initialDir);
+  std::vector<wchar_t> path(kPathBuffer, L'\0');
+  DWORD& index = filterIndex_.try_emplace(request.title, 1).first->second;
+
+  OPENFILENAMEW ofn{};
+  ofn.lStructSize = sizeof ofn;
+  ofn.hwndOwner = owner_ ? owner_() : nullptr;
+  ofn.lpstrFilter = filter.c_str();
+  ofn.nFilterIndex = index;
+  ofn.lpstrFile = path.data();
+  ofn.nMaxFile = kPathBuffer;
+  ofn.lpstrInitialDir = folder.empty() ? nullptr : folder.c_str();
+  ofn.lpstrTitle = title.c_str();
+  ofn.Flags = kFlags;
+  if (!GetOpenFileNameW(&ofn)) return std::nullopt;  // cancelled, or failed
+  index = ofn.nFilterIndex;
+  if (ofn.nFileOffset > 0 && ofn.nFileOffset < kPathBuffer) {
+    const std::wstring chosenFolder(path.data(), ofn.nFileOffset);
     SetCurrentDirectoryW(chosenFolder.c_str());
   }
   return toUtf8(path.data());

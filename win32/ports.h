@@ -1,5 +1,5 @@
 // The platform's ports on Windows: message-loop timers, the message box, the screen and the
-// common save-file dialog.
+// common open and save dialogs.
 #pragma once
 
 // clang-format off
@@ -32,10 +32,16 @@ class Win32TimerPort final : public TimerPort {
   std::map<UINT_PTR, std::function<void()>> timers_;
 };
 
-// A modal box with one OK button and no owner window.
+// A box with one OK button, modal to the main window while there is one (it stays above it, and
+// the window takes no input until it is closed).
 class Win32MessagePort final : public MessagePort {
  public:
+  // `owner` gives the window the box belongs to; none, or a null window, leaves it unowned.
+  explicit Win32MessagePort(std::function<HWND()> owner = {});
   void showMessage(const std::string& text, const std::string& caption) override;
+
+ private:
+  std::function<HWND()> owner_;
 };
 
 // The primary screen's size in pixels and its vertical resolution.
@@ -64,6 +70,27 @@ class Win32SaveDialogPort final : public SaveDialogPort {
  private:
   std::function<HWND()> owner_;
   DWORD filterIndex_ = 1;
+};
+
+// GetOpenFileNameW for an existing file. Each title keeps the filter the user last chose, as each
+// command's dialog does on Linux. The chosen file's folder becomes the current one.
+class Win32OpenDialogPort final : public OpenDialogPort {
+ public:
+  static constexpr DWORD kPathBuffer = 32768;  // the longest path the system's calls take
+  static constexpr DWORD kFlags = OFN_FILEMUSTEXIST | OFN_PATHMUSTEXIST | OFN_HIDEREADONLY |
+                                  OFN_EXPLORER | OFN_LONGNAMES | OFN_ENABLESIZING;
+
+  explicit Win32OpenDialogPort(std::function<HWND()> owner = {});
+  std::optional<std::string> askOpenPath(const OpenDialogRequest& request) override;
+
+  // "Description|patterns|..." with blank-separated patterns as the dialog's list: each
+  // description followed by its patterns in brackets, as on Linux, and the patterns joined by
+  // ";".
+  static std::wstring filterList(const std::string& filter);
+
+ private:
+  std::function<HWND()> owner_;
+  std::map<std::string, DWORD> filterIndex_;
 };
 
 }  // namespace tc::win32

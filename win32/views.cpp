@@ -1,12 +1,17 @@
 #include "win32/views.h"
 
 #include <commctrl.h>
+#include <shellapi.h>
+#include <windowsx.h>
 
 #include <algorithm>
 #include <map>
+#include <optional>
 #include <tuple>
 #include <vector>
 
+#include "app/day_chart_feed.h"
+#include "app/window_commands.h"
 #include "save/win32_text.h"
 
 namespace tc::win32 {
@@ -15,6 +20,24 @@ namespace {
 
 constexpr wchar_t kWindowClass[] = L"TimercalcMainForm";
 constexpr UINT_PTR kSubclassId = 1;
+
+// The window's commands beyond its controls: the context menu's items in their order, each with
+// its shortcut. One line per command; the menu and the shortcuts are made from this table.
+struct CommandItem {
+  const char* text;
+  const wchar_t* keysText;
+  WORD key;        // a virtual key
+  BYTE modifiers;  // FCONTROL, FSHIFT, FALT
+  WindowCommand command;
+};
+constexpr CommandItem kCommands[] = {
+    {kOpenSettingsItem, L"Ctrl+O", 'O', FCONTROL, WindowCommand::OpenSettings},
+    {kWriteFirmwareItem, L"Ctrl+Shift+S", 'S', FCONTROL | FSHIFT, WindowCommand::WriteFirmware},
+};
+constexpr WORD kFirstCommandId = 100;  // menu and accelerator ids: kFirstCommandId + index
+// The day chart is the front end's own window, not a command of the form; Ctrl+G is taken by the
+// message loop.
+constexpr WORD kDayChartId = 200;
 
 std::wstring wide(const std::string& utf8) { return toUtf16(utf8).value_or(L"?"); }
 
@@ -51,6 +74,40 @@ int dpiOfScreen() {
   return dpi;
 }
 
+// The resolution of the monitor a window is on; GetDpiForWindow came with Windows 10, before it
+// every monitor has the system's.
+int dpiOfWindow(HWND hwnd) {
+  using GetDpi = UINT(WINAPI*)(HWND);
+  static const auto get = reinterpret_cast<GetDpi>(
+      reinterpret_cast<void*>(GetProcAddress(GetModuleHandleW(L"user32.dll"), "GetDpiForWindow")));
+  const int dpi = get && hwnd ? int(get(hwnd)) : 0;
+  return dpi > 0 ? dpi : dpiOfScreen();
+}
+
+// The window's layout is given for 96 dots per inch; at any other resolution it is enlarged.
+int scaled(int v, int dpi) { return MulDiv(v, dpi, 96); }
+
+HFONT fontOfHeight(const FontSpec& spec, int pixelHeight) {
+  static std::map<std::tuple<std::string, int, bool, int>, HFONT> fonts;
+  const auto key = std::make_tuple(spec.name, pixelHeight, spec.bold, spec.charset);
+  auto it = fonts.find(key);
+  if (it != fonts.end()) return it->second;
+  // A negative height asks for the character height, not the cell's.
+  HFONT font = CreateFontW(-pixelHeight, 0, 0, 0, spec.bold ? FW_BOLD : FW_NORMAL, FALSE, FALSE,
+                           FALSE, BYTE(spec.charset), OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS,
+                           DEFAULT_QUALITY, DEFAULT_PITCH | FF_DONTCARE, wide(spec.name).c_str());
+  fonts[key] = font;
+  return font;
+}
+
+int textWidth(HDC dc, HFONT font, const std::wstring& text) {
+  HGDIOBJ old = SelectObject(dc, font);
+  SIZE size{};
+  GetTextExtentPoint32W(dc, text.c_str(), int(text.size()), &size);
+  SelectObject(dc, old);
+  return int(size.cx);
+}
+
 // A view of one control on one window. Its refresh shows the model's state; while it does, the
 // notifications that the window sends back must not reach the model.
 class View : public ControlView {
@@ -61,6 +118,9 @@ class View : public ControlView {
   }
   HWND hwnd() const { return hwnd_; }
   Control* model() const { return model_; }
+  void setDpi(const int* dpi) { dpi_ = dpi; }
+  int dpi() const { return dpi_ ? *dpi_ : 96; }
+  int scale(int v) const { return scaled(v, dpi()); }
 
   void refresh(const Control&) override {
     if (!model_ || updating_) return;
@@ -84,7 +144,8 @@ class View : public ControlView {
   void applyCommon(bool placeToo = true) {
     if (placeToo) {
       const Rect& r = model_->rect();
-      SetWindowPos(hwnd_, nullptr, r.left, r.top, r.width, r.height, SWP_NOZORDER | SWP_NOACTIVATE);
+      SetWindowPos(hwnd_, nullptr, scale(r.left), scale(r.top), scale(r.width), scale(r.height),
+                   SWP_NOZORDER | SWP_NOACTIVATE);
     }
     EnableWindow(hwnd_, model_->enabled());
     ShowWindow(hwnd_, model_->visible() ? SW_SHOWNA : SW_HIDE);
@@ -97,6 +158,7 @@ class View : public ControlView {
   Control* model_;
   HWND hwnd_;
   bool updating_ = false;
+  const int* dpi_ = nullptr;
 };
 
 View* viewOf(HWND hwnd) { return reinterpret_cast<View*>(GetWindowLongPtrW(hwnd, GWLP_USERDATA)); }
@@ -146,6 +208,14 @@ class WindowView final : public View {
   WindowView(THIMainForm& m, HWND hwnd) : View(m, hwnd) {}
   THIMainForm* form() const { return static_cast<THIMainForm*>(model_); }
   std::function<void()> onClosed;
+  std::function<void()> onDayChart;
+  std::function<void(int dpi, const RECT& suggested)> onDpiChanged;
+
+  // Placed again at the next refresh, at `left`, `top` if given.
+  void replace(std::optional<POINT> at) {
+    placed_ = Rect{-1, -1, -1, -1};
+    at_ = at;
+  }
 
   LRESULT handle(UINT msg, WPARAM wp, LPARAM lp) {
     LRESULT result = 0;
@@ -155,13 +225,41 @@ class WindowView final : public View {
         if (form() && form()->limits()) {
           const TrackLimits& l = *form()->limits();
           auto* info = reinterpret_cast<MINMAXINFO*>(lp);
-          info->ptMinTrackSize = {l.minWidth, l.minHeight};
-          info->ptMaxTrackSize = {l.maxWidth, l.maxHeight};
-          info->ptMaxSize = {l.maxWidth, l.maxHeight};
+          info->ptMinTrackSize = {scale(l.minWidth), scale(l.minHeight)};
+          info->ptMaxTrackSize = {scale(l.maxWidth), scale(l.maxHeight)};
+          info->ptMaxSize = {scale(l.maxWidth), scale(l.maxHeight)};
           info->ptMaxPosition = {l.maxLeft, l.maxTop};
           return 0;
         }
         break;
+      case WM_COMMAND:  // a menu item (0) or a shortcut (1); the controls' own came above
+        if (lp == 0 && (HIWORD(wp) == 0 || HIWORD(wp) == 1)) {
+          const WORD id = LOWORD(wp);
+          if (id >= kFirstCommandId && id < kFirstCommandId + std::size(kCommands)) {
+            if (form()) form()->userCommand(kCommands[id - kFirstCommandId].command);
+            return 0;
+          }
+          if (id == kDayChartId && onDayChart) {
+            onDayChart();
+            return 0;
+          }
+        }
+        break;
+      case WM_CONTEXTMENU:  // a right click outside the text boxes, which keep their own menu
+        if (form() && (form()->hasCommands() || onDayChart)) {
+          showMenu(GET_X_LPARAM(lp), GET_Y_LPARAM(lp));
+          return 0;
+        }
+        break;
+      case WM_DROPFILES:
+        dropped(HDROP(wp));
+        return 0;
+      case WM_DPICHANGED:  // moved to a monitor of another resolution, or the setting changed
+        if (onDpiChanged) {
+          const RECT& suggested = *reinterpret_cast<const RECT*>(lp);
+          onDpiChanged(HIWORD(wp), suggested);
+        }
+        return 0;
       case WM_CLOSE:
         // The loop ends and the views are destroyed with the network; nothing is destroyed here.
         if (form()) form()->userClose();
@@ -179,15 +277,59 @@ class WindowView final : public View {
     setText(m.title());
     const Rect& r = m.rect();
     if (r != placed_) {  // placed again only when asked to move, so a dragged window stays
-      SetWindowPos(hwnd_, nullptr, r.left, r.top, r.width, r.height, SWP_NOZORDER | SWP_NOACTIVATE);
+      // Enlarged about the same centre, so a centred window stays centred.
+      const int width = scale(r.width), height = scale(r.height);
+      POINT at{r.left - (width - r.width) / 2, r.top - (height - r.height) / 2};
+      if (at_) at = *at_;
+      SetWindowPos(hwnd_, nullptr, at.x, at.y, width, height, SWP_NOZORDER | SWP_NOACTIVATE);
       placed_ = r;
+      at_.reset();
     }
     EnableWindow(hwnd_, m.enabled());
     ShowWindow(hwnd_, m.visible() ? SW_SHOW : SW_HIDE);
   }
 
  private:
+  // The context menu at a point on the screen; (-1, -1) comes from the keyboard and puts it at
+  // the focused control, or at the window's corner.
+  void showMenu(int x, int y) {
+    if (x == -1 && y == -1) {
+      RECT r{};
+      HWND focus = GetFocus();
+      GetWindowRect(focus && IsChild(hwnd_, focus) ? focus : hwnd_, &r);
+      x = r.left;
+      y = r.bottom;
+    }
+    HMENU menu = CreatePopupMenu();
+    if (form()->hasCommands())
+      for (size_t i = 0; i < std::size(kCommands); ++i) {
+        const std::wstring item = wide(kCommands[i].text) + L"\t" + kCommands[i].keysText;
+        AppendMenuW(menu, MF_STRING, kFirstCommandId + i, item.c_str());
+      }
+    if (onDayChart) {
+      if (form()->hasCommands()) AppendMenuW(menu, MF_SEPARATOR, 0, nullptr);
+      AppendMenuW(menu, MF_STRING, kDayChartId, (wide(kDayChartItem) + L"\tCtrl+G").c_str());
+    }
+    const UINT chosen = UINT(TrackPopupMenu(menu, TPM_RETURNCMD | TPM_RIGHTBUTTON | TPM_NONOTIFY, x,
+                                            y, 0, hwnd_, nullptr));
+    DestroyMenu(menu);
+    if (chosen) handle(WM_COMMAND, MAKEWPARAM(chosen, 0), 0);  // the menu has gone by now
+  }
+  // A file dragged from a file manager, dropped on the window or on any of its controls: the
+  // file is only read, so the drop is always a copy. One file at a time, as on Linux.
+  void dropped(HDROP drop) {
+    std::optional<std::string> path;
+    if (DragQueryFileW(drop, 0xFFFFFFFF, nullptr, 0) == 1) {
+      std::wstring name(size_t(DragQueryFileW(drop, 0, nullptr, 0)) + 1, L'\0');
+      name.resize(DragQueryFileW(drop, 0, name.data(), UINT(name.size())));
+      if (!name.empty()) path = toUtf8(name);
+    }
+    DragFinish(drop);
+    if (path && form() && form()->hasCommands()) form()->userDropFile(*path);
+  }
+
   Rect placed_{-1, -1, -1, -1};
+  std::optional<POINT> at_;
 };
 
 LRESULT CALLBACK windowProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
@@ -223,7 +365,7 @@ class LabelView final : public View {
       GetTextExtentPoint32W(dc, text.c_str(), int(text.size()), &size);
       SelectObject(dc, old);
       ReleaseDC(hwnd_, dc);
-      SetWindowPos(hwnd_, nullptr, m.rect().left, m.rect().top, size.cx, size.cy,
+      SetWindowPos(hwnd_, nullptr, scale(m.rect().left), scale(m.rect().top), size.cx, size.cy,
                    SWP_NOZORDER | SWP_NOACTIVATE);
     }
   }
@@ -253,7 +395,37 @@ class EditView final : public View {
       SendMessageW(hwnd_, EM_SETSEL, caret, caret);
     }
     applyCommon();
+    fitFont(wide(m.text()));
   }
+
+ private:
+  // The whole text in view: the box's face at its size, or where that face is missing (the
+  // system then draws a wider one in its place) at the largest size at which the text fits.
+  void fitFont(const std::wstring& text) {
+    RECT client{};
+    GetClientRect(hwnd_, &client);
+    auto key = std::make_tuple(text, dpi(), int(client.right));
+    if (key == fitted_) return;
+    fitted_ = std::move(key);
+    const FontSpec& spec = model_->font();
+    const auto shown = HFONT(SendMessageW(hwnd_, WM_GETFONT, 0, 0));
+    HDC dc = GetDC(hwnd_);
+    int height = fontPixelHeight(spec.points, dpi());
+    for (; height > 1; --height) {
+      HFONT font = fontOfHeight(spec, height);
+      if (font != shown) SendMessageW(hwnd_, WM_SETFONT, WPARAM(font), FALSE);  // margins too
+      RECT room{};
+      SendMessageW(hwnd_, EM_GETRECT, 0, LPARAM(&room));
+      if (textWidth(dc, font, text) <= room.right - room.left) break;
+    }
+    ReleaseDC(hwnd_, dc);
+    // Set for good, and drawn, unless the box already had it and kept it throughout.
+    HFONT fitted = fontOfHeight(spec, height);
+    const auto now = HFONT(SendMessageW(hwnd_, WM_GETFONT, 0, 0));
+    if (fitted != shown || now != shown) SendMessageW(hwnd_, WM_SETFONT, WPARAM(fitted), TRUE);
+  }
+
+  std::tuple<std::wstring, int, int> fitted_{L"", 0, -1};
 };
 
 LRESULT CALLBACK editProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp, UINT_PTR, DWORD_PTR) {
@@ -372,17 +544,7 @@ bool registerWindowClass() {
 }  // namespace
 
 HFONT fontFor(const FontSpec& spec, int dpiY) {
-  static std::map<std::tuple<std::string, int, bool, int, int>, HFONT> fonts;
-  const auto key = std::make_tuple(spec.name, spec.points, spec.bold, spec.charset, dpiY);
-  auto it = fonts.find(key);
-  if (it != fonts.end()) return it->second;
-  // A negative height asks for the character height, not the cell's.
-  HFONT font =
-      CreateFontW(-fontPixelHeight(spec.points, dpiY), 0, 0, 0, spec.bold ? FW_BOLD : FW_NORMAL,
-                  FALSE, FALSE, FALSE, BYTE(spec.charset), OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS,
-                  DEFAULT_QUALITY, DEFAULT_PITCH | FF_DONTCARE, wide(spec.name).c_str());
-  fonts[key] = font;
-  return font;
+  return fontOfHeight(spec, fontPixelHeight(spec.points, dpiY));
 }
 
 HBITMAP toBitmap(const Bitmap& bitmap) {
@@ -404,14 +566,30 @@ struct Views::Impl {
   std::vector<std::unique_ptr<View>> views;  // in creation order, the window first
   std::map<std::string, HBITMAP> bitmaps;
   WindowView* window = nullptr;
+  HACCEL shortcuts = nullptr;
+  int dpi = 96;  // the window's, for every view
+
+  // Every font and place again at the new resolution; the window goes where the system says.
+  void dpiChanged(int newDpi, const RECT& suggested) {
+    if (newDpi <= 0) return;
+    dpi = newDpi;
+    for (auto& v : views)
+      if (v->model())
+        SendMessageW(v->hwnd(), WM_SETFONT, WPARAM(fontFor(v->model()->font(), dpi)), FALSE);
+    window->replace(POINT{suggested.left, suggested.top});
+    for (auto& v : views)
+      if (v->model()) v->refresh(*v->model());
+    RedrawWindow(window->hwnd(), nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN);
+  }
 
   ~Impl() {
+    if (shortcuts) DestroyAcceleratorTable(shortcuts);
     if (window && window->hwnd()) DestroyWindow(window->hwnd());  // its children with it
     views.clear();
     for (auto& [name, bitmap] : bitmaps) DeleteObject(bitmap);
   }
 
-  View* make(Control& c, HWND parent, HFONT font) {
+  View* make(Control& c, HWND parent) {
     DWORD style = WS_CHILD | WS_CLIPSIBLINGS;
     DWORD exStyle = 0;
     const wchar_t* cls = nullptr;
@@ -426,7 +604,17 @@ struct Views::Impl {
                                     r.height, nullptr, nullptr, instance(), nullptr);
         auto view = std::make_unique<WindowView>(static_cast<THIMainForm&>(c), hwnd);
         window = view.get();
-        return finish(c, std::move(view), font);
+        dpi = dpiOfWindow(hwnd);
+        window->onDpiChanged = [this](int newDpi, const RECT& suggested) {
+          dpiChanged(newDpi, suggested);
+        };
+        DragAcceptFiles(hwnd, TRUE);  // drops on the controls come here too
+        std::vector<ACCEL> keys;
+        for (size_t i = 0; i < std::size(kCommands); ++i)
+          keys.push_back({BYTE(FVIRTKEY | kCommands[i].modifiers), kCommands[i].key,
+                          WORD(kFirstCommandId + i)});
+        shortcuts = CreateAcceleratorTableW(keys.data(), int(keys.size()));
+        return finish(c, std::move(view));
       }
       case Control::Kind::GroupBox:
         cls = WC_BUTTONW;
@@ -460,10 +648,11 @@ struct Views::Impl {
         break;
       case Control::Kind::Image:
         cls = WC_STATICW;
-        style |= SS_BITMAP;
+        style |= SS_BITMAP | SS_REALSIZECONTROL;  // drawn to the box's size, at any resolution
         break;
     }
-    HWND hwnd = CreateWindowExW(exStyle, cls, text.c_str(), style, r.left, r.top, r.width, r.height,
+    HWND hwnd = CreateWindowExW(exStyle, cls, text.c_str(), style, scaled(r.left, dpi),
+                                scaled(r.top, dpi), scaled(r.width, dpi), scaled(r.height, dpi),
                                 parent, nullptr, instance(), nullptr);
     std::unique_ptr<View> view;
     switch (c.kind()) {
@@ -493,13 +682,14 @@ struct Views::Impl {
       case Control::Kind::Window:
         break;
     }
-    return finish(c, std::move(view), font);
+    return finish(c, std::move(view));
   }
 
-  View* finish(Control& c, std::unique_ptr<View> view, HFONT font) {
+  View* finish(Control& c, std::unique_ptr<View> view) {
     View* v = view.get();
+    v->setDpi(&dpi);
     SetWindowLongPtrW(v->hwnd(), GWLP_USERDATA, LONG_PTR(v));
-    SendMessageW(v->hwnd(), WM_SETFONT, WPARAM(font), FALSE);
+    SendMessageW(v->hwnd(), WM_SETFONT, WPARAM(fontFor(c.font(), dpi)), FALSE);
     views.push_back(std::move(view));
     c.attach(v);
     return v;
@@ -510,20 +700,31 @@ Views::Views(std::unique_ptr<Impl> impl) : impl_(std::move(impl)) {}
 Views::~Views() = default;
 
 std::unique_ptr<Views> Views::build(Control& root) {
-  const ScreenPort* screen = root.net().platform().screen;
-  const int dpiY = screen ? screen->screen().dpiY : dpiOfScreen();
   auto impl = std::make_unique<Impl>();
+  impl->dpi = dpiOfScreen();  // until the window is made and says its own
   std::map<const Control*, HWND> made;
   root.forEach([&](Control& c) {
     auto parent = c.parent() ? made.find(c.parent()) : made.end();
-    View* v =
-        impl->make(c, parent == made.end() ? nullptr : parent->second, fontFor(c.font(), dpiY));
+    View* v = impl->make(c, parent == made.end() ? nullptr : parent->second);
     made[&c] = v->hwnd();
   });
   return std::unique_ptr<Views>(new Views(std::move(impl)));
 }
 
 HWND Views::root() const { return impl_->window ? impl_->window->hwnd() : nullptr; }
+
+int Views::dpi() const { return impl_->dpi; }
+
+bool Views::preTranslate(MSG& msg) {
+  HWND top = root();
+  if (!top) return false;
+  // The shortcuts hold anywhere in the window, the entries included.
+  if (impl_->shortcuts && (msg.hwnd == top || IsChild(top, msg.hwnd)) &&
+      TranslateAcceleratorW(top, impl_->shortcuts, &msg))
+    return true;
+  // Tab and the arrow keys move between the entries as in any dialog.
+  return IsDialogMessageW(top, &msg);
+}
 
 HWND Views::hwndOf(const Control& control) {
   auto* v = dynamic_cast<View*>(control.view());
@@ -532,6 +733,10 @@ HWND Views::hwndOf(const Control& control) {
 
 void Views::setCloseHandler(std::function<void()> handler) {
   if (impl_->window) impl_->window->onClosed = std::move(handler);
+}
+
+void Views::setDayChartHandler(std::function<void()> handler) {
+  if (impl_->window) impl_->window->onDayChart = std::move(handler);
 }
 
 }  // namespace tc::win32

@@ -15,7 +15,8 @@
 namespace tc::win32 {
 
 // The font of a control: its face, weight and character set at a character height of
-// (points * dpiY + 36) div 72 pixels. Made once per setting and kept for the run.
+// (points * dpiY + 36) div 72 pixels. Made once per setting and kept for the run. (The code box
+// may use a smaller size of its face, so that its whole text fits.)
 HFONT fontFor(const FontSpec& spec, int dpiY);
 
 // A 32-bit top-down device-independent bitmap of a picture.
@@ -33,10 +34,18 @@ class Views {
   static std::unique_ptr<Views> build(Control& root);
 
   HWND root() const;
+  // The resolution the views are laid out for: the window's monitor's, in dots per inch. The
+  // layout is given for 96; every place, size and font is enlarged by dpi / 96.
+  int dpi() const;
+  // What the message loop does with a message before dispatching it: the window's shortcuts,
+  // then the dialog keys. True when the message was handled.
+  bool preTranslate(MSG& msg);
   // The window of a control's view, or null.
   static HWND hwndOf(const Control& control);
   // Runs `handler` when the user closes the top-level window.
   void setCloseHandler(std::function<void()> handler);
+  // What the context menu's "Суточный график…" does; without one the menu has no such item.
+  void setDayChartHandler(std::function<void()> handler);
 
   struct Impl;
 

@@ -57,6 +57,8 @@ TEST_F(EntryTest, EmptiedEntryShowsZeroAndCountsAsAChangeToZero) {
   EXPECT_EQ(accepted.got, (std::vector<TData>{int32_t(12), int32_t(0)}));
   digits.userEdit("x", 1);  // undone to the "0" the box now shows
   EXPECT_EQ(digits.text(), "0");
+  EXPECT_EQ(digits.caret(), 1);  // the caret of "12", as far as "0" allows
+  EXPECT_EQ(digits.selectionLength(), 0);
 }
 
 TEST_F(EntryTest, SetTextIsHandledLikeTheUsersChangeAndKeepsTheCaret) {

@@ -136,6 +136,62 @@ TEST_F(FileBoundaryTest, AReadBackCheckSeesTheTemporaryFileAndCanRefuseIt) {
   EXPECT_EQ(names(), std::vector<std::wstring>{L"fw.hex"});
 }
 
+// Paths past the old limit of 260 characters: written whole through the long form of the path,
+// or refused with nothing left behind; never cut short.
+TEST_F(FileBoundaryTest, APathPastTheOldLimitIsWrittenWholeOrRefused) {
+  std::wstring folder = dir.wstring();
+  // Taken down through the long form too: the fixture's own clean-up cannot reach that deep.
+  struct LongFolders {
+    std::vector<std::wstring> made;
+    std::wstring file;
+    ~LongFolders() {
+      DeleteFileW((L"\\\\?\\" + file).c_str());
+      for (auto it = made.rbegin(); it != made.rend(); ++it)
+        RemoveDirectoryW((L"\\\\?\\" + *it).c_str());
+    }
+  } cleanUp;
+  for (int i = 0; i < 3; ++i) {
+    folder += L"\\" + std::wstring(90, wchar_t(L'а' + i)) + L" папка";
+    ASSERT_TRUE(CreateDirectoryW((L"\\\\?\\" + folder).c_str(), nullptr)) << GetLastError();
+    cleanUp.made.push_back(folder);
+  }
+  const std::wstring file = folder + L"\\конфигурация таймера.txt";
+  cleanUp.file = file;
+  ASSERT_GT(file.size(), 309u);
+  const std::vector<std::string> lines{"Вставьте строки", ":00000001FF"};
+  const std::string expected =
+      "\xC2\xF1\xF2\xE0\xE2\xFC\xF2\xE5 \xF1\xF2\xF0\xEE\xEA\xE8\r\n:00000001FF\r\n";
+  const std::string path = *win32::toUtf8(file);
+  ASSERT_EQ(writeLinesFile(path, lines), std::nullopt);
+  int err = 0;
+  EXPECT_EQ(readFileBytes(path, err), expected);
+  FileFailure failure;
+  EXPECT_EQ(readInputFile(path, failure), expected);
+  EXPECT_EQ(readBytes(L"\\\\?\\" + file), expected);
+  // Written again: the old file replaced, no temporary file left beside it.
+  ASSERT_EQ(writeBytesFile(path, "new"), std::nullopt);
+  EXPECT_EQ(readBytes(L"\\\\?\\" + file), "new");
+  auto inFolder = [&] {
+    std::vector<std::wstring> all;
+    WIN32_FIND_DATAW found;
+    HANDLE h = FindFirstFileW((L"\\\\?\\" + folder + L"\\*").c_str(), &found);
+    if (h == INVALID_HANDLE_VALUE) return all;
+    do {
+      if (found.cFileName[0] != L'.') all.push_back(found.cFileName);
+    } while (FindNextFileW(h, &found));
+    FindClose(h);
+    return all;
+  };
+  EXPECT_EQ(inFolder(), std::vector<std::wstring>{L"конфигурация таймера.txt"});
+
+  // A name longer than any file system takes: refused, nothing made.
+  const std::string tooLong = *win32::toUtf8(folder + L"\\" + std::wstring(300, L'я') + L".txt");
+  auto refused = writeLinesFile(tooLong, lines);
+  ASSERT_TRUE(refused);
+  EXPECT_FALSE(refused->empty());
+  EXPECT_EQ(inFolder(), std::vector<std::wstring>{L"конфигурация таймера.txt"});
+}
+
 TEST_F(FileBoundaryTest, ReadErrorsComeAsTheUsualErrorNumbers) {
   int err = 0;
   EXPECT_EQ(readFileBytes(utf8(dir / L"нет.hex"), err), std::nullopt);

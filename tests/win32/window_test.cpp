@@ -1,100 +1,16 @@
 // The native window in process: typing through window messages reaches the models and comes back
 // as the models say; fonts, size limits and pictures; a screenshot; a save through the real
 // dialog; and "/ih" in a process of its own.
-// clang-format off
-#include <windows.h>  // first: the other system headers build on it
-#include <dlgs.h>
-// clang-format on
-#include <gtest/gtest.h>
-
-#include <algorithm>
-#include <chrono>
-#include <filesystem>
-#include <fstream>
-#include <sstream>
-#include <vector>
-
-#include "app/main_form.h"
 #include "correction/correction_panel.h"
 #include "intervals/interval_panel.h"
 #include "save/file_writer.h"
 #include "save/str_list.h"
-#include "save/win32_text.h"
-#include "win32/app.h"
-#include "win32/ports.h"
-#include "win32/views.h"
+#include "tests/win32/window_fixture.h"
 
 namespace tc {
 namespace {
 
-namespace fs = std::filesystem;
-using Clock = std::chrono::steady_clock;
-
-std::wstring wide(const std::string& s) { return *win32::toUtf16(s); }
-std::string textOf(HWND hwnd) {
-  wchar_t buf[1024] = {};
-  GetWindowTextW(hwnd, buf, 1024);
-  return *win32::toUtf8(buf);
-}
-
-// Handles every waiting message, as the loop would, until `done` or a generous bound.
-template <class F>
-bool pumpUntil(F done, int boundMs = 20000) {
-  const auto end = Clock::now() + std::chrono::milliseconds(boundMs);
-  while (!done()) {
-    if (Clock::now() > end) return false;
-    MSG msg;
-    while (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) {
-      TranslateMessage(&msg);
-      DispatchMessageW(&msg);
-    }
-    if (!done()) MsgWaitForMultipleObjects(0, nullptr, FALSE, 10, QS_ALLINPUT);
-  }
-  return true;
-}
-
-struct WindowTest : ::testing::Test {
-  win32::Win32TimerPort timers;
-  win32::Win32ScreenPort screen;
-  win32::Win32MessagePort messages;
-  std::unique_ptr<win32::Views> views;
-  win32::Win32SaveDialogPort dialog{[this] { return views ? views->root() : nullptr; }};
-  Network net{Platform{&timers, &messages, &screen, &dialog}};
-  TClassMainForm_2577B50 form{net};
-
-  static void SetUpTestSuite() { win32::initialise(GetModuleHandleW(nullptr)); }
-  void SetUp() override {
-    form.build();
-    views = win32::Views::build(form.window());
-    net.makeLive();
-    net.runStartup();
-    // Every panel's start-up timer ticks from the loop; the code is whole after the eighth.
-    ASSERT_TRUE(pumpUntil([&] { return timers.pending() == 0; }));
-  }
-  void TearDown() override { views.reset(); }
-
-  HWND hwnd(const Control& c) const { return win32::Views::hwndOf(c); }
-  std::string code() const { return form.codeBox().text(); }
-
-  // Keys as the keyboard gives them to the focused edit.
-  void type(HWND edit, const std::wstring& keys) {
-    for (wchar_t k : keys) {
-      if (k == L'\b') {
-        SendMessageW(edit, WM_KEYDOWN, VK_BACK, 0);
-        SendMessageW(edit, WM_CHAR, L'\b', 0);
-        SendMessageW(edit, WM_KEYUP, VK_BACK, 0);
-      } else {
-        SendMessageW(edit, WM_CHAR, k, 0);
-      }
-    }
-  }
-  void selectAll(HWND edit) { SendMessageW(edit, EM_SETSEL, 0, -1); }
-  int caret(HWND edit) {
-    DWORD start = 0, end = 0;
-    SendMessageW(edit, EM_GETSEL, WPARAM(&start), LPARAM(&end));
-    return int(end);
-  }
-};
+using namespace wintest;
 
 TEST_F(WindowTest, TypingLimitsAndUndoesAsTheModelSays) {
   ASSERT_EQ(code().size(), 153u);
@@ -201,7 +117,9 @@ TEST_F(WindowTest, FontsSizeAndTexts) {
     LOGFONTW lf{};
     GetObjectW(font, sizeof lf, &lf);
     EXPECT_STREQ(lf.lfFaceName, f.face);
-    EXPECT_EQ(lf.lfHeight, -((f.points * dpi + 36) / 72)) << lf.lfFaceName;
+    if (f.control != &form.codeBox()) {  // which may be smaller: see DpiTest
+      EXPECT_EQ(lf.lfHeight, -((f.points * dpi + 36) / 72)) << lf.lfFaceName;
+    }
     EXPECT_EQ(lf.lfCharSet, f.charset) << lf.lfFaceName;
   }
   EXPECT_EQ(textOf(hwnd(form.saveButton())), "Сохранить HEX код для файла прошивки");
@@ -211,165 +129,29 @@ TEST_F(WindowTest, FontsSizeAndTexts) {
 
   RECT r;
   GetWindowRect(views->root(), &r);
-  EXPECT_EQ(r.right - r.left, 985);
-  EXPECT_EQ(r.bottom - r.top, 460);
+  EXPECT_EQ(r.right - r.left, MulDiv(985, dpi, 96));
+  EXPECT_EQ(r.bottom - r.top, MulDiv(460, dpi, 96));
   // The frame cannot make it bigger or smaller.
   SetWindowPos(views->root(), nullptr, 0, 0, 1200, 300, SWP_NOMOVE | SWP_NOZORDER);
   GetWindowRect(views->root(), &r);
-  EXPECT_EQ(r.right - r.left, 985);
-  EXPECT_EQ(r.bottom - r.top, 460);
+  EXPECT_EQ(r.right - r.left, MulDiv(985, dpi, 96));
+  EXPECT_EQ(r.bottom - r.top, MulDiv(460, dpi, 96));
 }
 
 // The window as drawn, for a person to look at: build-win/screenshots/main-window.bmp (the test
 // script turns it into PNG).
 TEST_F(WindowTest, Screenshot) {
-  const char* folder = std::getenv("TIMERCALC_SCREENSHOTS");
-  if (!folder) GTEST_SKIP() << "TIMERCALC_SCREENSHOTS not set";
+  if (!std::getenv("TIMERCALC_SCREENSHOTS")) GTEST_SKIP() << "TIMERCALC_SCREENSHOTS not set";
   HWND w = views->root();
   SetWindowPos(w, HWND_TOPMOST, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_SHOWWINDOW);
   RedrawWindow(w, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN | RDW_UPDATENOW);
   pumpUntil([] { return false; }, 300);  // let everything paint
   RECT r;
   GetWindowRect(w, &r);
-  const int width = r.right - r.left, height = r.bottom - r.top;
-  HDC screenDc = GetDC(nullptr);
-  HDC mem = CreateCompatibleDC(screenDc);
-  BITMAPINFO info{};
-  info.bmiHeader.biSize = sizeof info.bmiHeader;
-  info.bmiHeader.biWidth = width;
-  info.bmiHeader.biHeight = height;  // bottom-up, as a .bmp file keeps it
-  info.bmiHeader.biPlanes = 1;
-  info.bmiHeader.biBitCount = 24;
-  void* bits = nullptr;
-  HBITMAP bitmap = CreateDIBSection(screenDc, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
-  ASSERT_TRUE(bitmap && bits);
-  HGDIOBJ old = SelectObject(mem, bitmap);
-  // What the display shows at the window's place (PrintWindow leaves out the children on wine).
-  ASSERT_TRUE(BitBlt(mem, 0, 0, width, height, screenDc, r.left, r.top, SRCCOPY));
-  GdiFlush();
-  SelectObject(mem, old);
-  DeleteDC(mem);
-  ReleaseDC(nullptr, screenDc);
-
-  const int stride = ((width * 3 + 3) / 4) * 4;
-  BITMAPFILEHEADER file{};
-  file.bfType = 0x4D42;
-  file.bfOffBits = sizeof file + sizeof info.bmiHeader;
-  file.bfSize = file.bfOffBits + DWORD(stride * height);
-  fs::create_directories(folder);
-  std::ofstream out(fs::path(folder) / "main-window.bmp", std::ios::binary);
-  out.write(reinterpret_cast<const char*>(&file), sizeof file);
-  out.write(reinterpret_cast<const char*>(&info.bmiHeader), sizeof info.bmiHeader);
-  out.write(static_cast<const char*>(bits), stride * height);
-  DeleteObject(bitmap);
-  EXPECT_TRUE(out.good());
-}
-
-// The user at the save dialog: a timer of the window's own thread, ticking inside the dialog's
-// modal loop, fills in the name and confirms once the dialog shows.
-struct DialogUser {
-  static inline std::wstring answer;
-  static inline std::wstring offered;
-  static inline std::wstring title;
-  static inline bool answered = false;
-  // Boxes that came after the save dialog (a replacement question, say) and the button each
-  // gets.
-  static inline int othersAnswer = IDCANCEL;
-  static inline int others = 0;
-  static inline std::vector<HWND> seen;
-  static inline HWND saveDialog = nullptr;
-  static inline bool cancelled = false;
-  static inline int idleTicks = 0;
-
-  static void start(const std::wstring& path, int otherButton) {
-    answer = path;
-    offered.clear();
-    title.clear();
-    answered = false;
-    othersAnswer = otherButton;
-    others = 0;
-    seen.clear();
-    saveDialog = nullptr;
-    cancelled = false;
-    idleTicks = 0;
-  }
-  static HWND newDialog() {
-    HWND found = nullptr;
-    EnumThreadWindows(
-        GetCurrentThreadId(),
-        [](HWND w, LPARAM lp) -> BOOL {
-          wchar_t cls[16] = {};
-          GetClassNameW(w, cls, 16);
-          if (std::wstring(cls) == L"#32770" && IsWindowVisible(w) &&
-              std::find(seen.begin(), seen.end(), w) == seen.end()) {
-            *reinterpret_cast<HWND*>(lp) = w;
-            return FALSE;
-          }
-          return TRUE;
-        },
-        LPARAM(&found));
-    return found;
-  }
-  static void CALLBACK tick(HWND, UINT, UINT_PTR, DWORD) {
-    HWND dlg = newDialog();
-    if (!dlg) {
-      // A "no" to the replacement, or a name the dialog does not take, leaves it open for
-      // another name: the user gives up.
-      if (answered && !cancelled && IsWindow(saveDialog) && IsWindowVisible(saveDialog) &&
-          (others > 0 || ++idleTicks > 20)) {
-        PostMessageW(saveDialog, WM_COMMAND, IDCANCEL, 0);
-        cancelled = true;
-      }
-      return;  // otherwise not yet: the next tick looks again
-    }
-    seen.push_back(dlg);
-    if (answered) {
-      ++others;
-      PostMessageW(dlg, WM_COMMAND, othersAnswer, 0);
-      return;
-    }
-    // The name box: the edit inside the explorer-style dialog's name combo box, or the
-    // old-style edit.
-    HWND name = nullptr;
-    EnumChildWindows(
-        dlg,
-        [](HWND c, LPARAM lp) -> BOOL {
-          wchar_t cls[16] = {};
-          GetClassNameW(c, cls, 16);
-          const int id = GetDlgCtrlID(c);
-          if (std::wstring(cls) != L"Edit" || (id != cmb13 && id != edt1)) return TRUE;
-          *reinterpret_cast<HWND*>(lp) = c;
-          return FALSE;
-        },
-        LPARAM(&name));
-    wchar_t buf[300] = {};
-    GetWindowTextW(dlg, buf, 300);
-    title = buf;
-    if (!name) {
-      PostMessageW(dlg, WM_COMMAND, IDCANCEL, 0);
-      return;
-    }
-    GetWindowTextW(name, buf, 300);
-    offered = buf;
-    SetWindowTextW(name, answer.c_str());
-    PostMessageW(dlg, WM_COMMAND, IDOK, 0);
-    saveDialog = dlg;
-    answered = true;
-  }
-  // Clicks the save button and plays the user until the dialog and its boxes are gone.
-  static void save(HWND button, const std::wstring& path, int otherButton) {
-    start(path, otherButton);
-    const UINT_PTR timer = SetTimer(nullptr, 0, 50, &tick);
-    SendMessageW(button, BM_CLICK, 0, 0);  // returns when the dialog has closed
-    KillTimer(nullptr, timer);
-  }
-};
-
-std::string bytesOf(const fs::path& p) {
-  std::ifstream in(p, std::ios::binary);
-  std::ostringstream bytes;
-  bytes << in.rdbuf();
-  return bytes.str();
+  // main-window.png at 96 dpi, main-window-120dpi.png and so on at the others.
+  const int dpi = views->dpi();
+  EXPECT_TRUE(
+      screenshot(r, dpi == 96 ? "main-window" : "main-window-" + std::to_string(dpi) + "dpi"));
 }
 
 TEST_F(WindowTest, SavingThroughTheRealDialogWritesTheLines) {

@@ -1,0 +1,129 @@
+// The window at any resolution: every place, size and font is the 96-dpi layout enlarged by
+// dpi / 96, at the start and again when the resolution changes; and the code box shows its whole
+// text whether or not its narrow face is installed. The test script runs these at 96, 120 and
+// 144 dpi and with and without a narrow face.
+#include "correction/correction_panel.h"
+#include "intervals/interval_panel.h"
+#include "tests/win32/window_fixture.h"
+
+namespace tc {
+namespace {
+
+using namespace wintest;
+
+int scaled(int v, int dpi) { return MulDiv(v, dpi, 96); }
+
+LOGFONTW fontOf(HWND hwnd) {
+  LOGFONTW lf{};
+  GetObjectW(HFONT(SendMessageW(hwnd, WM_GETFONT, 0, 0)), sizeof lf, &lf);
+  return lf;
+}
+
+// The width of `text` drawn in the control's font, or in that font one pixel larger.
+int widthIn(HWND hwnd, const std::wstring& text, int larger = 0) {
+  LOGFONTW lf = fontOf(hwnd);
+  lf.lfHeight -= larger;
+  HFONT font = CreateFontIndirectW(&lf);
+  HDC dc = GetDC(hwnd);
+  HGDIOBJ old = SelectObject(dc, font);
+  SIZE s{};
+  GetTextExtentPoint32W(dc, text.c_str(), int(text.size()), &s);
+  SelectObject(dc, old);
+  ReleaseDC(hwnd, dc);
+  DeleteObject(font);
+  return int(s.cx);
+}
+
+struct DpiTest : WindowTest {
+  // Where each control is, relative to its parent's client area, against the layout enlarged.
+  void expectLayout(int dpi) {
+    ASSERT_EQ(views->dpi(), dpi);
+    RECT w;
+    GetWindowRect(views->root(), &w);
+    EXPECT_EQ(w.right - w.left, scaled(985, dpi));
+    EXPECT_EQ(w.bottom - w.top, scaled(460, dpi));
+    RECT client;
+    GetClientRect(views->root(), &client);
+    form.window().forEach([&](Control& c) {
+      if (c.kind() == Control::Kind::Window) return;
+      HWND h = hwnd(c);
+      RECT r;
+      GetWindowRect(h, &r);
+      MapWindowPoints(nullptr, GetParent(h), reinterpret_cast<POINT*>(&r), 2);
+      const Rect& m = c.rect();
+      EXPECT_EQ(r.left, scaled(m.left, dpi)) << c.name();
+      EXPECT_EQ(r.top, scaled(m.top, dpi)) << c.name();
+      const bool sizedToText =
+          c.kind() == Control::Kind::Label && static_cast<THILabel&>(c).autoSize();
+      if (!sizedToText) {
+        EXPECT_EQ(r.right - r.left, scaled(m.width, dpi)) << c.name();
+        EXPECT_EQ(r.bottom - r.top, scaled(m.height, dpi)) << c.name();
+      }
+      if (c.kind() != Control::Kind::Image && &c != &form.codeBox()) {
+        EXPECT_EQ(fontOf(h).lfHeight, -fontPixelHeight(c.font().points, dpi)) << c.name();
+      }
+      // Nothing reaches out of the window.
+      if (GetParent(h) == views->root()) {
+        EXPECT_LE(r.right, client.right) << c.name();
+        EXPECT_LE(r.bottom, client.bottom) << c.name();
+      }
+    });
+    expectWholeCode(dpi);
+  }
+  // The code box's whole text is in view, at its size or at the largest size that fits.
+  void expectWholeCode(int dpi) {
+    HWND box = hwnd(form.codeBox());
+    const std::wstring text = wide(code());
+    ASSERT_EQ(text.size(), 153u);
+    RECT room{};
+    SendMessageW(box, EM_GETRECT, 0, LPARAM(&room));
+    EXPECT_LE(widthIn(box, text), room.right - room.left);
+    const int full = fontPixelHeight(form.codeBox().font().points, dpi);
+    const int height = -fontOf(box).lfHeight;
+    EXPECT_LE(height, full);
+    if (height < full) {
+      EXPECT_GT(widthIn(box, text, 1), room.right - room.left) << height;
+    }
+    EXPECT_STREQ(fontOf(box).lfFaceName, L"Arial Narrow");
+    // Set by the test script: whether the prefix has a narrow face in place of Arial Narrow.
+    if (const char* narrow = std::getenv("TIMERCALC_NARROW_FACE")) {
+      if (std::string(narrow) == "1") {
+        EXPECT_EQ(height, full);
+      } else {
+        EXPECT_LT(height, full);
+      }
+    }
+  }
+};
+
+TEST_F(DpiTest, TheLayoutIsThe96DpiLayoutEnlarged) {
+  const int dpi = views->dpi();
+  EXPECT_EQ(dpi, screen.screen().dpiY);
+  expectLayout(dpi);
+
+  // Moved to a monitor of another resolution: everything again, the window where it is told.
+  for (int next : {dpi == 144 ? 120 : 144, dpi}) {
+    RECT suggested{20, 30, 20 + scaled(985, next), 30 + scaled(460, next)};
+    SendMessageW(views->root(), WM_DPICHANGED, MAKEWPARAM(next, next), LPARAM(&suggested));
+    expectLayout(next);
+    RECT w;
+    GetWindowRect(views->root(), &w);
+    EXPECT_EQ(w.left, 20);
+    EXPECT_EQ(w.top, 30);
+  }
+}
+
+TEST_F(DpiTest, TheCodeBoxShowsItsWholeTextAsItChanges) {
+  // Letters among the digits, which are wider.
+  HWND hours = hwnd(form.interval(4).onHours());
+  SetFocus(hours);
+  selectAll(hours);
+  type(hours, L"23");
+  HWND reset = hwnd(form.correctionPanel().entryBox());
+  selectAll(reset);
+  type(reset, L"$ff");
+  expectWholeCode(views->dpi());
+}
+
+}  // namespace
+}  // namespace tc
