@@ -11,6 +11,7 @@
 #include <chrono>
 #include <filesystem>
 #include <fstream>
+#include <optional>
 
 #include "app/main_form.h"
 #include "intervals/interval_panel.h"
@@ -189,9 +190,15 @@ TEST_F(DayChartWindowTest, FollowsTypingAtAnySize) {
 }
 
 // For a person to look at: build-win/screenshots/day-chart.bmp (the test script makes it PNG).
-TEST_F(DayChartWindowTest, Screenshot) {
+// The folder as the process started: other tests move the current folder about.
+const std::optional<fs::path> kShotFolder = [] {
   const char* folder = std::getenv("TIMERCALC_SCREENSHOTS");
-  if (!folder) GTEST_SKIP() << "TIMERCALC_SCREENSHOTS not set";
+  return folder ? std::optional<fs::path>(fs::absolute(folder)) : std::nullopt;
+}();
+
+TEST_F(DayChartWindowTest, Screenshot) {
+  if (!kShotFolder) GTEST_SKIP() << "TIMERCALC_SCREENSHOTS not set";
+  const fs::path folder = *kShotFolder;
   typeTimes(1, L"8", L"0", L"20", L"30");
   typeTimes(2, L"22", L"0", L"6", L"0");
   typeTimes(3, L"6", L"15", L"0", L"0");
@@ -217,7 +224,7 @@ TEST_F(DayChartWindowTest, Screenshot) {
   file.bfOffBits = sizeof file + sizeof info;
   file.bfSize = file.bfOffBits + DWORD(stride * d.height);
   fs::create_directories(folder);
-  std::ofstream out(fs::path(folder) / "day-chart.bmp", std::ios::binary);
+  std::ofstream out(folder / "day-chart.bmp", std::ios::binary);
   out.write(reinterpret_cast<const char*>(&file), sizeof file);
   out.write(reinterpret_cast<const char*>(&info), sizeof info);
   out.write(reinterpret_cast<const char*>(d.pixels.data()), stride * d.height);
