@@ -311,8 +311,8 @@ var TCPage = (function () {
     input.click();
   }
 
-  // The day chart: a panel over the page, not modal, redrawn by the core at the panel's size after
-  // every change of the entries, with the browser's time of day.
+  // The day chart: a panel below the window, not modal, drawn by the core at the panel's size with
+  // the browser's time of day, and again after every change of the entries.
   function drawChart() {
     chartDue = false;
     var d = $('chart'), body = $('chart-body');
@@ -409,8 +409,8 @@ var TCPage = (function () {
     $('menu-open').addEventListener('click', function () { pick(1); });
     $('menu-write').addEventListener('click', function () { pick(2); });
     document.addEventListener('keydown', function (e) {
-      if (e.key === 'Escape' && !$('message').open) {
-        if (menu.hidden) closeChart();
+      if (e.key === 'Escape') {
+        if (menu.hidden && !$('message').open) closeChart();
         hideMenu();
       }
       if (!(e.ctrlKey || e.metaKey) || e.altKey) return;
