@@ -5,7 +5,7 @@ set(TIMERCALC_WEB_FLAGS -fwasm-exceptions)
 target_compile_options(timercalc_core PUBLIC ${TIMERCALC_WEB_FLAGS})
 
 set(TIMERCALC_WEB_EXPORTS
-  _main _malloc _free _tc_user_edit _tc_user_caret _tc_user_click _tc_timer_tick _tc_hand_in)
+  _main _malloc _free _tc_user_edit _tc_user_caret _tc_user_click _tc_timer_tick _tc_hand_in _tc_day_chart)
 string(REPLACE ";" "," TIMERCALC_WEB_EXPORTS "${TIMERCALC_WEB_EXPORTS}")
 set(TIMERCALC_WEB_SOURCES
   ${CMAKE_SOURCE_DIR}/web/library.js ${CMAKE_SOURCE_DIR}/web/pre.js

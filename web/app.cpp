@@ -10,11 +10,13 @@
 #include <string>
 #include <vector>
 
+#include "app/day_chart_feed.h"
 #include "app/main_form.h"
 #include "app/program.h"
 #include "app/window_commands.h"
 #include "elements/controls.h"
 #include "elements/ports.h"
+#include "intervals/day_chart.h"
 #include "resources/bitmap.h"
 #include "save/file_writer.h"
 #include "save/web_files.h"
@@ -29,7 +31,9 @@ void tc_page_show(int id, const char* text, int caret, int selection, int enable
 void tc_page_picture(int id, const uint32_t* pixels, int width, int height);
 void tc_page_icon(const uint32_t* pixels, int width, int height);
 void tc_page_ready(int commands, const char* openItem, const char* writeItem,
-                   const char* openCaption, const char* writeCaption, double inputLimit);
+                   const char* openCaption, const char* writeCaption, double inputLimit,
+                   const char* chartItem, const char* chartTitle);
+void tc_page_chart_changed();
 void tc_page_message(const char* text, const char* caption);
 void tc_page_timer_start(double id, int milliseconds);
 void tc_page_timer_cancel(double id);
@@ -167,6 +171,8 @@ struct Page {
   std::unique_ptr<WindowCommands> commands;
   std::vector<Control*> controls;  // by the page's id
   std::vector<std::unique_ptr<View>> views;
+  std::unique_ptr<DayChartFeed> chart;  // made when the chart is first asked for
+  std::string chartSvg;                 // the last one drawn, while the page reads it
 };
 
 Page& page() {
@@ -268,6 +274,18 @@ EMSCRIPTEN_KEEPALIVE void tc_hand_in(const char* name, const char* bytes, int le
   tc::web::letGoOfFile();
 }
 
+// The day chart as SVG text, width x height units, with a grey line at the second of the day `now`
+// (none if negative). Valid until the next call.
+EMSCRIPTEN_KEEPALIVE const char* tc_day_chart(int width, int height, int now) {
+  tc::web::Page& p = page();
+  if (!p.form) return "";
+  if (!p.chart)
+    p.chart = std::make_unique<tc::DayChartFeed>(p.form->window(), [] { tc_page_chart_changed(); });
+  const std::optional<int> line = now < 0 ? std::nullopt : std::optional<int>(now);
+  p.chartSvg = tc::dayChartSvg(p.chart->day().value_or(tc::Day{}), width, height, line);
+  return p.chartSvg.c_str();
+}
+
 }  // extern "C"
 
 int main(int argc, char** argv) {
@@ -293,6 +311,6 @@ int main(int argc, char** argv) {
   p.net->runStartup();
   tc_page_ready(p.form->window().hasCommands() ? 1 : 0, tc::kOpenSettingsItem,
                 tc::kWriteFirmwareItem, tc::kOpenSettingsCaption, tc::kWriteFirmwareCaption,
-                double(tc::kMaxInputBytes));
+                double(tc::kMaxInputBytes), tc::kDayChartItem, tc::kDayChartTitle);
   return 0;
 }

@@ -14,10 +14,13 @@ mergeInto(LibraryManager.library, {
   tc_page_icon: function (pixels, width, height) {
     TCPage.icon(TCPage.rgba(HEAPU8, pixels, width, height), width, height);
   },
-  tc_page_ready: function (commands, openItem, writeItem, openCaption, writeCaption, inputLimit) {
+  tc_page_ready: function (commands, openItem, writeItem, openCaption, writeCaption, inputLimit,
+                          chartItem, chartTitle) {
     TCPage.ready(commands, [UTF8ToString(openItem), UTF8ToString(writeItem)],
-                 [UTF8ToString(openCaption), UTF8ToString(writeCaption)], inputLimit);
+                 [UTF8ToString(openCaption), UTF8ToString(writeCaption)], inputLimit,
+                 [UTF8ToString(chartItem), UTF8ToString(chartTitle)]);
   },
+  tc_page_chart_changed: function () { TCPage.chartChanged(); },
   tc_page_message: function (text, caption) {
     TCPage.message(UTF8ToString(text), UTF8ToString(caption));
   },

@@ -20,6 +20,8 @@ var TCPage = (function () {
   var menu = null;
   var captions = ['', ''];  // of the open and the write command's messages
   var inputLimit = 0;       // the longest file the core reads
+  var chartDue = false;     // a redraw of the day chart is on its way
+  var chartClock = null;    // moves the chart's line of the time of day along while it is open
 
   function $(id) { return document.getElementById(id); }
 
@@ -309,13 +311,79 @@ var TCPage = (function () {
     input.click();
   }
 
+  // The day chart: a panel below the window, not modal, drawn by the core at the panel's size with
+  // the browser's time of day, and again after every change of the entries.
+  function drawChart() {
+    chartDue = false;
+    var d = $('chart'), body = $('chart-body');
+    if (!d.open) return;
+    var now = new Date();
+    var second = now.getHours() * 3600 + now.getMinutes() * 60 + now.getSeconds();
+    var text = UTF8ToString(_tc_day_chart(body.clientWidth, body.clientHeight, second));
+    var svg = new DOMParser().parseFromString(text, 'image/svg+xml').documentElement;
+    body.replaceChildren(document.importNode(svg, true));
+  }
+
+  // Told while the core is still changing the entries: drawn once it has done.
+  function chartChanged() {
+    if (chartDue || !$('chart').open) return;
+    chartDue = true;
+    Promise.resolve().then(drawChart);
+  }
+
+  function openChart() {
+    if ($('message').open) return;
+    hideMenu();
+    var d = $('chart');
+    if (!d.open) {
+      d.show();
+      if (!d.style.top) {
+        var left = (document.documentElement.clientWidth - d.offsetWidth) / 2;
+        d.style.left = window.scrollX + Math.max(0, left) + 'px';
+        d.style.top = window.scrollY + area.getBoundingClientRect().bottom + 8 + 'px';
+      }
+      chartClock = setInterval(drawChart, 20000);
+    }
+    drawChart();
+  }
+
+  function dragChart(e) {
+    if (e.button !== 0 || e.target.closest('button')) return;
+    e.preventDefault();
+    var d = $('chart'), bar = e.currentTarget;
+    var dx = e.pageX - d.offsetLeft, dy = e.pageY - d.offsetTop;
+    var move = function (m) {
+      d.style.left = Math.max(0, m.pageX - dx) + 'px';
+      d.style.top = Math.max(0, m.pageY - dy) + 'px';
+    };
+    var end = function () {
+      bar.removeEventListener('pointermove', move);
+      bar.removeEventListener('pointerup', end);
+      bar.removeEventListener('pointercancel', end);
+    };
+    bar.setPointerCapture(e.pointerId);
+    bar.addEventListener('pointermove', move);
+    bar.addEventListener('pointerup', end);
+    bar.addEventListener('pointercancel', end);
+  }
+
+  function closeChart() {
+    if ($('chart').open) $('chart').close();
+  }
+
+  function chartClosed() {
+    clearInterval(chartClock);
+    chartClock = null;
+    $('chart-body').replaceChildren();
+  }
+
   function hideMenu() {
     if (menu) menu.hidden = true;
   }
 
   function isTextBox(el) { return el && el.tagName === 'INPUT' && el.type === 'text'; }
 
-  function ready(withCommands, items, messageCaptions, limit) {
+  function ready(withCommands, items, messageCaptions, limit, chart) {
     commands = withCommands !== 0;
     area.dataset.ready = '1';
     performance.mark('timercalc-ready');
@@ -325,6 +393,13 @@ var TCPage = (function () {
     menu = $('menu');
     $('menu-open').textContent = items[0];
     $('menu-write').textContent = items[1];
+    $('menu-chart').textContent = chart[0];
+    $('chart-caption').textContent = chart[1];
+    $('menu-chart').addEventListener('click', openChart);
+    $('chart-close').addEventListener('click', closeChart);
+    $('chart').addEventListener('close', chartClosed);
+    $('chart').querySelector('.title').addEventListener('pointerdown', dragChart);
+    new ResizeObserver(function () { chartChanged(); }).observe($('chart-body'));
     $('open-file').addEventListener('change', function () {
       if (this.files.length) handIn(this.files[0], 1);
     });
@@ -334,7 +409,10 @@ var TCPage = (function () {
     $('menu-open').addEventListener('click', function () { pick(1); });
     $('menu-write').addEventListener('click', function () { pick(2); });
     document.addEventListener('keydown', function (e) {
-      if (e.key === 'Escape') hideMenu();
+      if (e.key === 'Escape') {
+        if (menu.hidden && !$('message').open) closeChart();
+        hideMenu();
+      }
       if (!(e.ctrlKey || e.metaKey) || e.altKey) return;
       if (e.code === 'KeyO' && !e.shiftKey) {
         e.preventDefault();
@@ -342,6 +420,9 @@ var TCPage = (function () {
       } else if (e.code === 'KeyS' && e.shiftKey) {
         e.preventDefault();
         pick(2);
+      } else if (e.code === 'KeyG' && !e.shiftKey) {
+        e.preventDefault();
+        openChart();
       }
     });
     // A right click outside the text boxes; they keep the browser's own menu.
@@ -388,5 +469,6 @@ var TCPage = (function () {
   return {
     make: make, show: show, picture: picture, icon: icon, rgba: rgba, ready: ready,
     message: message, startTimer: startTimer, cancelTimer: cancelTimer, download: download,
+    chartChanged: chartChanged,
   };
 })();

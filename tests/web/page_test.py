@@ -5,7 +5,7 @@ events and compared byte for byte with build/bin/timercalc-cli.
   page_test.py ROOT [--states N] [--seed S]
 
 ROOT is the source tree with build-web/ and build/bin/timercalc-cli built. Leaves
-build-web/screenshots/page.png for a person to look at.
+build-web/screenshots/page.png and page-day-chart.png for a person to look at.
 """
 import argparse
 import base64
@@ -21,6 +21,7 @@ import tempfile
 import threading
 import time
 import traceback
+import xml.etree.ElementTree as ET
 
 from selenium import webdriver
 from selenium.common.exceptions import TimeoutException
@@ -71,6 +72,13 @@ class Cli:
 
     def code(self, s):
         return self.run(*self.args(s), "--code").decode().rstrip("\n")
+
+    def chart(self, s):
+        """The day chart's SVG elements, as svg_elements gives them."""
+        root = ET.fromstring(self.run("chart", *self.args(s), "--svg", "-"))
+        tag = lambda e: e.tag.split("}")[-1]
+        return [[tag(e), dict(e.attrib), e.text if tag(e) in ("text", "title") else ""]
+                for e in root.iter()]
 
     def saved(self, s):
         out = os.path.join(self.work, "cli.txt")
@@ -533,7 +541,8 @@ def test_commands(page, f):
     ActionChains(d, duration=0).context_click(page.save_button).perform()
     f.check(menu.is_displayed(), "a right click on the button opens the menu")
     f.equal([e.text for e in menu.find_elements(By.TAG_NAME, "li")],
-            ["Открыть настройки из файла…", "Записать в файл прошивки…"], "the menu's items")
+            ["Открыть настройки из файла…", "Записать в файл прошивки…", "", "Суточный график…"],
+            "the menu's items")
     d.find_element(By.ID, "menu-write").click()
     f.equal(picks(), ["firmware-file"], "the menu's write item")
     f.check(not menu.is_displayed(), "the menu closes")
@@ -544,6 +553,61 @@ def test_commands(page, f):
     ActionChains(d, duration=0).context_click(page.panels[0]["onHours"]).perform()
     f.check(not menu.is_displayed(), "a text box keeps its own menu")
     ActionChains(d, duration=0).send_keys(Keys.ESCAPE).perform()
+
+
+def svg_elements(driver):
+    """The chart on show: every element of its SVG with its attributes and text, the line of the
+    time of day left out (its colour is the chart's own for it); None while it is closed."""
+    return driver.execute_script("""
+        var d = document.getElementById('chart'), svg = d.querySelector('svg');
+        if (!d.open || !svg) return null;
+        return [svg].concat(Array.from(svg.querySelectorAll('*'))).map(function (e) {
+          var a = {};
+          Array.from(e.attributes).forEach(function (x) {
+            if (x.name != 'xmlns') a[x.name] = x.value; });
+          return [e.localName, a, e.localName == 'text' || e.localName == 'title'
+                  ? e.textContent : ''];
+        }).filter(function (e) { return !(e[0] == 'rect' && e[1].fill == '#707070'); });""")
+
+
+def same_chart(f, got, want, what):
+    """Names the first element that differs, not the whole charts."""
+    if got is None or want is None or len(got) != len(want):
+        return f.check(got == want, f"{what}: got {got and len(got)} elements, want "
+                                    f"{want and len(want)}")
+    diff = [(i, g, w) for i, (g, w) in enumerate(zip(got, want)) if g != w]
+    return f.check(not diff, f"{what}: element {diff[:1]} (index, got, want)")
+
+
+def test_chart(page, cli, f, current, shots):
+    """Ctrl+G opens the day chart over the page; typing redraws it as timercalc-cli chart draws
+    it; Esc closes it, and so do the menu's item and the close button."""
+    d = page.d
+    ActionChains(d, duration=0).click(page.panels[0]["onHours"]).key_down(Keys.CONTROL) \
+        .send_keys("g").key_up(Keys.CONTROL).perform()
+    f.equal(d.find_element(By.ID, "chart-caption").text, "Суточный график", "the chart's title")
+    same_chart(f, svg_elements(d), cli.chart(current), "the chart as Ctrl+G opens it")
+    changed = json.loads(json.dumps(current))
+    changed["intervals"][0].update(on=8 * 60, off=20 * 60 + 30, length=0, pulse=False)
+    changed["intervals"][1].update(on=23 * 60 + 59, off=6 * 60, length=255, pulse=True)
+    page.enter(changed, current)
+    want = cli.chart(changed)
+    try:
+        WebDriverWait(d, 5).until(lambda d: svg_elements(d) == want)
+    except TimeoutException:
+        same_chart(f, svg_elements(d), want, "the chart after typing")
+    size = d.get_window_size()
+    d.set_window_size(size["width"], 1000)  # the window with the chart below it
+    d.save_screenshot(os.path.join(shots, "page-day-chart.png"))
+    d.set_window_size(size["width"], size["height"])
+    ActionChains(d, duration=0).send_keys(Keys.ESCAPE).perform()
+    f.equal(svg_elements(d), None, "Esc closes the chart")
+    ActionChains(d, duration=0).context_click(page.save_button).perform()
+    d.find_element(By.ID, "menu-chart").click()
+    same_chart(f, svg_elements(d), want, "the menu's item opens the chart")
+    d.find_element(By.ID, "chart-close").click()
+    f.equal(svg_elements(d), None, "the close button closes the chart")
+    return changed
 
 
 def network_requests(driver):
@@ -640,6 +704,9 @@ def main():
         state = {}
         step("typing tables", lambda: state.update(s=test_typing(page, cli, f)))
         step("commands", lambda: test_commands(page, f))
+        step("day chart", lambda: state.update(s=test_chart(
+            page, cli, f, state.get("s", start_settings()),
+            os.path.join(root, "build-web", "screenshots"))))
         step("files", lambda: state.update(s=test_files(page, cli, f, os.path.join(root, "tests", "data"), work)))
         step(f"{a.states} random states", lambda: test_random_states(
             page, cli, f, a.states, a.seed, state.get("s", start_settings())))
