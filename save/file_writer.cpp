@@ -1,7 +1,6 @@
 #include "save/file_writer.h"
 
 #include <fcntl.h>
-#include <iconv.h>
 #include <linux/fs.h>
 #include <sys/ioctl.h>
 #include <sys/stat.h>
@@ -283,23 +282,6 @@ std::optional<WriteFailure> detail::replaceFile(const std::string& path, std::st
     close(dir);
   }
   return std::nullopt;
-}
-
-std::optional<std::string> toWindows1251(std::string_view utf8) {
-  if (utf8.empty()) return std::string();
-  iconv_t cd = iconv_open("CP1251", "UTF-8");
-  if (cd == reinterpret_cast<iconv_t>(-1)) return std::nullopt;
-  std::string out(utf8.size(), '\0');  // never longer than the UTF-8 text
-  char* in = const_cast<char*>(utf8.data());
-  size_t inLeft = utf8.size();
-  char* to = out.data();
-  size_t outLeft = out.size();
-  size_t rc = iconv(cd, &in, &inLeft, &to, &outLeft);
-  bool ok = rc != size_t(-1) && inLeft == 0 && iconv(cd, nullptr, nullptr, &to, &outLeft) == 0;
-  iconv_close(cd);
-  if (!ok) return std::nullopt;
-  out.resize(out.size() - outLeft);
-  return out;
 }
 
 }  // namespace tc

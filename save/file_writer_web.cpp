@@ -1,7 +1,6 @@
 // The file boundary in the browser: a file is read from the bytes the user handed the page, and a
 // replaced file becomes a download. The reasons in Russian and the text file's bytes are shared
 // with the desktop (save/file_text.cpp).
-#include <iconv.h>
 
 #include <cerrno>
 
@@ -95,23 +94,6 @@ std::optional<WriteFailure> detail::replaceFile(const std::string& path, std::st
     return WriteFailure{"браузер не принял файл «" + name + "»",
                         "the browser did not take " + name};
   return std::nullopt;
-}
-
-std::optional<std::string> toWindows1251(std::string_view utf8) {
-  if (utf8.empty()) return std::string();
-  iconv_t cd = iconv_open("CP1251", "UTF-8");
-  if (cd == reinterpret_cast<iconv_t>(-1)) return std::nullopt;
-  std::string out(utf8.size(), '\0');  // never longer than the UTF-8 text
-  char* in = const_cast<char*>(utf8.data());
-  size_t inLeft = utf8.size();
-  char* to = out.data();
-  size_t outLeft = out.size();
-  size_t rc = iconv(cd, &in, &inLeft, &to, &outLeft);
-  bool ok = rc != size_t(-1) && inLeft == 0 && iconv(cd, nullptr, nullptr, &to, &outLeft) == 0;
-  iconv_close(cd);
-  if (!ok) return std::nullopt;
-  out.resize(out.size() - outLeft);
-  return out;
 }
 
 }  // namespace tc
