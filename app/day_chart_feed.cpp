@@ -1,5 +1,9 @@
 #include "app/day_chart_feed.h"
 
+#include <string>
+
+#include "elements/tdata.h"
+
 namespace tc {
 
 std::optional<firmware::TimerSettings> settingsOfCode(std::string_view code) {
@@ -9,25 +13,17 @@ std::optional<firmware::TimerSettings> settingsOfCode(std::string_view code) {
   firmware::EepromImage image;
   image.fill(0xFF);  // bytes 45 to 47 are the filler the code text does not show
   size_t byte = 0;
-  int high = -1;
+  std::string pair;
   for (char c : code) {
     if (c == ' ' || c == '|') continue;
-    int d;
-    if (c >= '0' && c <= '9')
-      d = c - '0';
-    else if (c >= 'A' && c <= 'F')
-      d = c - 'A' + 10;
-    else
-      return std::nullopt;
-    if (high < 0) {
-      high = d;
-      continue;
-    }
+    if (std::string_view(kUpperHexDigits).find(c) == std::string_view::npos) return std::nullopt;
+    pair += c;
+    if (pair.size() < 2) continue;
     if (byte >= 45) return std::nullopt;
-    image[byte++] = std::uint8_t(high << 4 | d);
-    high = -1;
+    image[byte++] = std::uint8_t(readHex(pair));
+    pair.clear();
   }
-  if (byte != 45 || high >= 0) return std::nullopt;
+  if (byte != 45 || !pair.empty()) return std::nullopt;
   auto settings = firmware::decodeImage(image);
   if (!settings) return std::nullopt;
   return *settings;

@@ -88,11 +88,10 @@ std::string formatReal(double x) {
 }
 
 std::string hexText(int32_t value, int digits) {
-  static const char kDigits[] = "0123456789ABCDEF";
   uint32_t v = static_cast<uint32_t>(value);
   std::string out;
   do {
-    out.insert(out.begin(), kDigits[v & 0xFu]);
+    out.insert(out.begin(), kUpperHexDigits[v & 0xFu]);
     v >>= 4;
   } while (v != 0);
   if (int(out.size()) < digits) out.insert(0, size_t(digits) - out.size(), '0');

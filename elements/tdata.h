@@ -59,5 +59,7 @@ std::string formatReal(double x);
 std::string hexText(int32_t value, int digits);
 // Lower-cases, then reads hexadecimal digits up to the first other character.
 int32_t readHex(std::string_view s);
+// The digits that hexText writes.
+inline constexpr char kUpperHexDigits[] = "0123456789ABCDEF";
 
 }  // namespace tc

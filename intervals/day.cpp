@@ -9,20 +9,10 @@ namespace {
 std::optional<int> hexOf(const TData& v) {
   if (!v.isStr()) return std::nullopt;
   const std::string& s = v.toStr();
-  if (s.empty() || s.size() > 8) return std::nullopt;
-  int n = 0;
-  for (char c : s) {
-    int d;
-    if (c >= '0' && c <= '9')
-      d = c - '0';
-    else if (c >= 'A' && c <= 'F')
-      d = c - 'A' + 10;
-    else
-      return std::nullopt;
-    if (n > 0x7FFFFFF) return std::nullopt;
-    n = n * 16 + d;
-  }
-  return n;
+  if (s.empty() || s.size() > 8 || s.find_first_not_of(kUpperHexDigits) != std::string::npos ||
+      (s.size() == 8 && s[0] > '7'))
+    return std::nullopt;
+  return readHex(s);
 }
 
 // A span from `from` for `length` seconds, cut at midnight into a second one that starts the day.
