@@ -16,6 +16,13 @@ Win32TimerPort* activeTimers = nullptr;
 
 std::wstring wide(const std::string& utf8) { return toUtf16(utf8).value_or(L"?"); }
 
+// The process's current folder, or nothing.
+std::wstring currentFolder() {
+  std::vector<wchar_t> here(32768);
+  const DWORD n = GetCurrentDirectoryW(DWORD(here.size()), here.data());
+  return (n > 0 && n < here.size()) ? std::wstring(here.data(), n) : L"";
+}
+
 }  // namespace
 
 Win32TimerPort::Win32TimerPort() { activeTimers = this; }
@@ -86,12 +93,8 @@ std::optional<std::string> Win32SaveDialogPort::askSavePath(const SaveDialogRequ
   const std::wstring filter = filterList(request.filter);
   const std::wstring offered = wide(request.offeredName);
   // "." is the process's current folder as it is now.
-  std::wstring folder = wide(request.initialDir);
-  if (request.initialDir == ".") {
-    std::vector<wchar_t> here(MAX_PATH * 4);
-    const DWORD n = GetCurrentDirectoryW(DWORD(here.size()), here.data());
-    folder = (n > 0 && n < here.size()) ? std::wstring(here.data(), n) : L"";
-  }
+  const std::wstring folder =
+      request.initialDir == "." ? currentFolder() : wide(request.initialDir);
   std::vector<wchar_t> path(kPathBuffer, L'\0');
   if (offered.size() < kPathBuffer) offered.copy(path.data(), offered.size());
 
@@ -120,21 +123,6 @@ std::optional<std::string> Win32SaveDialogPort::askSavePath(const SaveDialogRequ
   }
   return toUtf8(path.data());
 }
-
-}  // namespace tc::win32
-
-namespace tc::win32 {
-
-namespace {
-
-// The process's current folder, or nothing.
-std::wstring currentFolder() {
-  std::vector<wchar_t> here(32768);
-  const DWORD n = GetCurrentDirectoryW(DWORD(here.size()), here.data());
-  return (n > 0 && n < here.size()) ? std::wstring(here.data(), n) : L"";
-}
-
-}  // namespace
 
 Win32OpenDialogPort::Win32OpenDialogPort(std::function<HWND()> owner) : owner_(std::move(owner)) {}
 
