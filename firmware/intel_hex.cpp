@@ -390,10 +390,8 @@ AddressMap valuesOf(const Memory& memory) {
   return values;
 }
 
-Result<EepromRead> readEeprom(std::string_view fileBytes) {
-  auto memory = readMemory(fileBytes);
-  if (!memory) return memory.error();
-
+// The EEPROM bytes of a parsed file, so that a caller that has parsed it does not parse it again.
+static Result<EepromRead> eepromOf(const Memory* memory) {
   std::vector<std::uint32_t> missing;
   for (std::uint32_t a = kRegionStart; a < kRegionEnd; ++a)
     if (!memory->at(a)) missing.push_back(a);
@@ -416,10 +414,19 @@ Result<EepromRead> readEeprom(std::string_view fileBytes) {
   return read;
 }
 
-Result<TimerSettings> decodeFile(std::string_view fileBytes) {
-  auto read = readEeprom(fileBytes);
+Result<EepromRead> readEeprom(std::string_view fileBytes) {
+  auto memory = readMemory(fileBytes);
+  if (!memory) return memory.error();
+  return eepromOf(&*memory);
+}
+
+static Result<TimerSettings> decodeRead(const Result<EepromRead>& read) {
   if (!read) return read.error();
   return decodeImage(read->image, &read->lines);
+}
+
+Result<TimerSettings> decodeFile(std::string_view fileBytes) {
+  return decodeRead(readEeprom(fileBytes));
 }
 
 Result<std::optional<TimerSettings>> decodeFileIfAny(std::string_view fileBytes) {
@@ -428,7 +435,7 @@ Result<std::optional<TimerSettings>> decodeFileIfAny(std::string_view fileBytes)
   bool any = false;
   for (std::uint32_t a = kRegionStart; a < kRegionEnd && !any; ++a) any = memory->at(a).has_value();
   if (!any) return std::optional<TimerSettings>();
-  auto settings = decodeFile(fileBytes);
+  auto settings = decodeRead(eepromOf(&*memory));
   if (!settings) return settings.error();
   return std::optional<TimerSettings>(*settings);
 }
