@@ -4,9 +4,12 @@
 
 namespace tc {
 
-Control::Control(Network& net, Kind kind, Control* parent, Rect rect, FontSpec font,
-                 Colour colour)
-    : Element(net), kind_(kind), parent_(parent), rect_(rect), font_(std::move(font)),
+Control::Control(Network& net, Kind kind, Control* parent, Rect rect, FontSpec font, Colour colour)
+    : Element(net),
+      kind_(kind),
+      parent_(parent),
+      rect_(rect),
+      font_(std::move(font)),
       colour_(colour) {
   if (parent_) parent_->children_.push_back(this);
 }
@@ -72,9 +75,13 @@ THIGroupBox::THIGroupBox(Network& net, Control* parent, Rect rect, std::string c
 THILabel::THILabel(Network& net, Control* parent, Rect rect, std::string caption, FontSpec font,
                    Align align, bool autoSize)
     : Control(net, Kind::Label, parent, rect, std::move(font), Colour::ButtonFace),
-      caption_(std::move(caption)), align_(align), autoSize_(autoSize) {
-  addInput([this](TData& v) { setCaption(v.toStr()); });
+      caption_(std::move(caption)),
+      align_(align),
+      autoSize_(autoSize) {
+  addInput<&THILabel::setCaptionFrom>();
 }
+
+void THILabel::setCaptionFrom(Event& event) { setCaption(event.value().toStr()); }
 
 void THILabel::setCaption(std::string caption) {
   caption_ = std::move(caption);
@@ -84,19 +91,23 @@ void THILabel::setCaption(std::string caption) {
 THIEdit::THIEdit(Network& net, Control* parent, Rect rect, std::string text, FontSpec font,
                  bool readOnly)
     : Control(net, Kind::Edit, parent, rect, std::move(font), Colour::Window),
-      text_(std::move(text)), readOnly_(readOnly) {
+      text_(std::move(text)),
+      readOnly_(readOnly) {
+  reservePoints(1, 1, 1, 1);
   addOutput();
   addDataInput();
-  addInput([this](TData& v) {
-    text_ = din(0).read(v).toStr();
-    caret_ = std::min(caret_, int(text_.size()));
-    out(0).fire(text_);  // before the caret is put back, as the system's box does
-    notify();
-  });
-  addDataOutput([this](int) { return text_; });
+  addInput<&THIEdit::setText>();
+  addDataOutput(text_);
 }
 
-void THIEdit::userCaret(int caret) { caret_ = std::clamp(caret, 0, int(text_.size())); }
+void THIEdit::setText(Event& event) {
+  text_.keepText(din(0).read(event));
+  caret_ = std::min(caret_, int(text().size()));
+  out(0).fire(text_);  // before the caret is put back, as the system's box does
+  notify();
+}
+
+void THIEdit::userCaret(int caret) { caret_ = std::clamp(caret, 0, int(text().size())); }
 
 namespace {
 bool allOf(std::string_view s, bool (*pred)(char)) {
@@ -132,21 +143,30 @@ std::optional<int32_t> THIEditNumber::parse(std::string_view text, Syntax syntax
 THIEditNumber::THIEditNumber(Network& net, Control* parent, Rect rect, FontSpec font,
                              size_t maxLength, Syntax syntax)
     : Control(net, Kind::NumberEdit, parent, rect, std::move(font), Colour::Window),
-      maxLength_(maxLength), syntax_(syntax) {
+      maxLength_(maxLength),
+      syntax_(syntax) {
+  reservePoints(2, 1, 0, 1);
   addOutput();
-  addInput([this](TData& v) {
-    std::string t = v.toStr();
-    if (t.size() > maxLength_) return;  // the edit control refuses what does not fit
-    text_ = std::move(t);
-    caret_ = std::min(caret_, int(text_.size()));
-    selection_ = 0;
-    changed();
-  });
-  addInput([this](TData& v) { setEnabled(switchesOn(v)); });
-  addDataOutput([this](int) {
-    auto v = value();
-    return v ? TData(*v) : TData();
-  });
+  addInput<&THIEditNumber::setTextFrom>();
+  addInput<&THIEditNumber::setEnabledFrom>();
+  addDataOutput<&THIEditNumber::valueData>();
+}
+
+void THIEditNumber::setTextFrom(Event& event) {
+  std::string t = event.value().toStr();
+  if (t.size() > maxLength_) return;  // the edit control refuses what does not fit
+  text_ = std::move(t);
+  caret_ = std::min(caret_, int(text_.size()));
+  selection_ = 0;
+  changed();
+}
+
+void THIEditNumber::setEnabledFrom(Event& event) { setEnabled(switchesOn(event.value())); }
+
+const TData& THIEditNumber::valueData(int) {
+  auto v = value();
+  valueData_ = v ? TData(*v) : TData();
+  return valueData_;
 }
 
 void THIEditNumber::userEdit(const std::string& text, int caret) {
@@ -166,7 +186,7 @@ void THIEditNumber::changed() {
     lastCaret_ = caret_;
     prefixStands_ = false;
     notify();
-    out(0).fire(*v);
+    out(0).fire(TData(*v));
     return;
   }
   if (!parse(text_ + "0", syntax_)) {
@@ -177,7 +197,7 @@ void THIEditNumber::changed() {
     // count again, or the window would show one value and compute with another.
     if (prefixStands_) {
       prefixStands_ = false;
-      out(0).fire(*value());
+      out(0).fire(TData(*value()));
     }
     return;
   }
@@ -190,7 +210,7 @@ void THIEditNumber::changed() {
     caret_ = 0;
     selection_ = 1;
     notify();
-    out(0).fire(int32_t(0));
+    out(0).fire(TData(int32_t(0)));
     return;
   }
   prefixStands_ = true;
@@ -202,19 +222,25 @@ THICheckBox::THICheckBox(Network& net, Control* parent, Rect rect, std::string c
     : Control(net, Kind::CheckBox, parent, rect, std::move(font), Colour::ButtonFace),
       caption_(std::move(caption)) {
   addOutput();
-  addDataOutput([this](int) { return TData(int32_t(checked_ ? 1 : 0)); });
+  addDataOutput<&THICheckBox::state>();
+}
+
+const TData& THICheckBox::state(int) {
+  state_ = TData(int32_t(checked_ ? 1 : 0));
+  return state_;
 }
 
 void THICheckBox::userClick() {
   checked_ = !checked_;
   notify();
-  out(0).fire(int32_t(checked_ ? 1 : 0));
+  out(0).fire(TData(int32_t(checked_ ? 1 : 0)));
 }
 
-THIButton::THIButton(Network& net, Control* parent, Rect rect, std::string caption,
-                     FontSpec font, bool wordWrap)
+THIButton::THIButton(Network& net, Control* parent, Rect rect, std::string caption, FontSpec font,
+                     bool wordWrap)
     : Control(net, Kind::Button, parent, rect, std::move(font), Colour::ButtonFace),
-      caption_(std::move(caption)), wordWrap_(wordWrap) {
+      caption_(std::move(caption)),
+      wordWrap_(wordWrap) {
   addOutput();
 }
 
@@ -271,7 +297,9 @@ THISizeLimiter::THISizeLimiter(Network& net, THIMainForm& window, const TrackLim
 THIImage::THIImage(Network& net, Control* parent, Rect rect, std::string resource)
     : Control(net, Kind::Image, parent, rect, FontSpec{}, Colour::ButtonFace),
       resource_(std::move(resource)) {
-  addInput([this](TData& v) { setVisible(switchesOn(v)); });
+  addInput<&THIImage::setVisibleFrom>();
 }
+
+void THIImage::setVisibleFrom(Event& event) { setVisible(switchesOn(event.value())); }
 
 }  // namespace tc

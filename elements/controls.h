@@ -118,6 +118,7 @@ class THILabel : public Control {
   void setCaption(std::string caption);
 
  private:
+  void setCaptionFrom(Event& event);
   std::string caption_;
   Align align_;
   bool autoSize_;
@@ -128,16 +129,16 @@ class THILabel : public Control {
 // dout 0: the text.
 class THIEdit : public Control {
  public:
-  THIEdit(Network& net, Control* parent, Rect rect, std::string text, FontSpec font,
-          bool readOnly);
-  const std::string& text() const { return text_; }
+  THIEdit(Network& net, Control* parent, Rect rect, std::string text, FontSpec font, bool readOnly);
+  const std::string& text() const { return text_.str(); }
   int caret() const { return caret_; }
   bool readOnly() const { return readOnly_; }
   // The user moved the caret or selected (read-only boxes allow selecting and copying).
   void userCaret(int caret);
 
  private:
-  std::string text_;
+  void setText(Event& event);
+  TData text_;  // always a string
   int caret_ = 0;
   bool readOnly_;
 };
@@ -174,7 +175,11 @@ class THIEditNumber : public Control {
 
  private:
   void changed();
+  void setTextFrom(Event& event);
+  void setEnabledFrom(Event& event);
+  const TData& valueData(int wire);
 
+  TData valueData_;  // what dout 0 last gave
   size_t maxLength_;
   Syntax syntax_;
   std::string text_ = "0";
@@ -194,8 +199,10 @@ class THICheckBox : public Control {
   void userClick();
 
  private:
+  const TData& state(int wire);
   std::string caption_;
   bool checked_ = false;
+  TData state_;
 };
 
 // out 0: clicked, with an empty value.
@@ -275,6 +282,7 @@ class THIImage : public Control {
   const std::string& resource() const { return resource_; }
 
  private:
+  void setVisibleFrom(Event& event);
   std::string resource_;
 };
 

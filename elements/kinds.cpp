@@ -5,91 +5,139 @@
 namespace tc {
 
 THIHub::THIHub(Network& net, size_t inputs, size_t outputs) : Element(net) {
+  reservePoints(inputs, outputs, 0, 0);
   for (size_t j = 0; j < outputs; ++j) addOutput();
-  for (size_t i = 0; i < inputs; ++i) {
-    addInput([this](TData& v) {
-      for (size_t j = 0; j < outputCount(); ++j) out(j).fire(v);
-    });
+  for (size_t i = 0; i < inputs; ++i) addInput<&THIHub::pass>();
+}
+
+void THIHub::pass(Event& event) {
+  const size_t n = outputCount();
+  if (n == 1) {
+    out(0).fire(event.value(), event.wire());
+    return;
   }
+  const TData held = event.value();  // shares a text: no copy of its characters
+  for (size_t j = 0; j < n; ++j) out(j).fire(held, event.wire());
 }
 
 THIMemory::THIMemory(Network& net, TData initial) : Element(net), value_(std::move(initial)) {
+  reservePoints(1, 1, 0, 1);
   addOutput();
-  addInput([this](TData& v) {
-    value_ = v.onWire(-1);
-    out(0).fire(value_);
-  });
-  addDataOutput([this](int) { return value_; });
+  addInput<&THIMemory::store>();
+  addDataOutput(value_);
+}
+
+void THIMemory::store(Event& event) {
+  value_.keep(event.value());
+  out(0).fire(value_);
 }
 
 THIDoData::THIDoData(Network& net, TData dflt) : Element(net), default_(std::move(dflt)) {
+  reservePoints(1, 1, 1, 0);
   addOutput();
   addDataInput();
-  addInput([this](TData&) { out(0).fire(din(0).readOr(default_)); });
+  addInput<&THIDoData::fireValue>();
 }
 
-THIStrCat::THIStrCat(Network& net, std::string first, std::string second) : Element(net) {
+void THIDoData::fireValue(Event&) { out(0).fire(din(0).readOr(default_)); }
+
+THIStrCat::THIStrCat(Network& net, std::string first, std::string second)
+    : Element(net), first_(std::move(first)), second_(std::move(second)) {
+  reservePoints(1, 1, 2, 1);
   addOutput();
   addDataInput();
   addDataInput();
-  addInput([this, first = TData(std::move(first)), second = TData(std::move(second))](TData& v) {
-    std::string a = din(0).read(v, first).toStr();
-    std::string b = din(1).read(v, second).toStr();
-    result_ = a + b;
-    out(0).fire(result_);
-  });
-  addDataOutput([this](int) { return result_; });
+  addInput<&THIStrCat::join>();
+  addDataOutput(result_);
 }
 
-std::string THICopy::cut(const std::string& text, From from, int32_t position, int32_t count) {
-  int64_t len = int64_t(text.size());
+void THIStrCat::join(Event& event) {
+  const TData& a = din(0).read(event, first_);
+  const TData& b = din(1).read(event, second_);
+  if (result_.sharesText(a) || result_.sharesText(b)) {
+    const TData x = a, y = b;  // the result's own buffer is about to be rewritten
+    std::string& text = result_.makeText();
+    x.appendTo(text);
+    y.appendTo(text);
+  } else {
+    std::string& text = result_.makeText();
+    a.appendTo(text);
+    b.appendTo(text);
+  }
+  out(0).fire(result_);
+}
+
+namespace {
+
+// Where a cut starts (0-based) and how long it is, clipped to the text; n <= 0 for nothing.
+std::pair<int64_t, int64_t> cutRange(int64_t len, THICopy::From from, int32_t position,
+                                     int32_t count) {
   int64_t start = position;
   int64_t n = count;
-  if (from == From::Right) start = len - n - position + 2;
+  if (from == THICopy::From::Right) start = len - n - position + 2;
   if (start < 1) {
     n -= 1 - start;
     start = 1;
   }
-  if (n <= 0 || start > len) return {};
-  n = std::min(n, len - start + 1);
-  return text.substr(size_t(start - 1), size_t(n));
+  if (n <= 0 || start > len) return {0, 0};
+  return {start - 1, std::min(n, len - start + 1)};
 }
 
-THICopy::THICopy(Network& net, From from, int32_t position, int32_t count) : Element(net) {
+}  // namespace
+
+std::string THICopy::cut(const std::string& text, From from, int32_t position, int32_t count) {
+  auto [start, n] = cutRange(int64_t(text.size()), from, position, count);
+  return text.substr(size_t(start), size_t(n));
+}
+
+THICopy::THICopy(Network& net, From from, int32_t position, int32_t count)
+    : Element(net), from_(from), position_(position), count_(count) {
+  reservePoints(1, 1, 3, 0);
   addOutput();
   addDataInput();
   addDataInput();
   addDataInput();
-  addInput([this, from, position, count](TData& v) {
-    std::string text = din(0).read(v).toStr();
-    if (text.empty()) return;
-    int32_t pos = din(1).readOr(position).toInt();
-    int32_t n = din(2).readOr(count).toInt();
-    out(0).fire(cut(text, from, pos, n));
-  });
+  addInput<&THICopy::run>();
+}
+
+void THICopy::run(Event& event) {
+  const TData& source = din(0).read(event);
+  if (source.empty() || (source.isStr() && source.str().empty())) return;
+  const int32_t pos = din(1).readOr(position_).toInt();
+  const int32_t n = din(2).readOr(count_).toInt();
+  const TData text = source.isStr() ? source : TData(source.toStr());  // shares, never copies
+  auto [start, length] = cutRange(int64_t(text.str().size()), from_, pos, n);
+  std::string& piece = result_.makeText();
+  if (length > 0) piece.assign(text.str(), size_t(start), size_t(length));
+  out(0).fire(result_);
 }
 
 THIMath::THIMath(Network& net, Op op, double first, double second, Result result)
-    : Element(net) {
+    : Element(net), op_(op), kind_(result), first_(first), second_(second) {
   result_ = result == Result::Integer ? TData(int32_t(0)) : TData(0.0);
+  reservePoints(1, 1, 2, 1);
   addOutput();
   addDataInput();
   addDataInput();
-  addInput([this, op, first, second, result](TData&) {
-    double a = din(0).readOr(first).toReal();
-    double b = din(1).readOr(second).toReal();
-    double r = op == Op::Add ? a + b : op == Op::Sub ? a - b : a * b;
-    result_ = result == Result::Integer ? TData(roundHalfEven(r)) : TData(r);
-    out(0).fire(result_);
-  });
-  addDataOutput([this](int) { return result_; });
+  addInput<&THIMath::run>();
+  addDataOutput(result_);
+}
+
+void THIMath::run(Event&) {
+  const double a = din(0).readOr(first_).toReal();
+  const double b = din(1).readOr(second_).toReal();
+  const double r = op_ == Op::Add ? a + b : op_ == Op::Sub ? a - b : a * b;
+  result_ = kind_ == Result::Integer ? TData(roundHalfEven(r)) : TData(r);
+  out(0).fire(result_);
 }
 
 bool THICompare::compare(const TData& a, const TData& b, Op op) {
   int c;
   switch (a.kind()) {
     case TData::Kind::Str: {
-      int r = a.toStr().compare(b.toStr());
+      std::string converted;
+      const std::string& y = b.isStr() ? b.str() : (converted = b.toStr());
+      int r = a.str().compare(y);
       c = r < 0 ? -1 : r > 0 ? 1 : 0;
       break;
     }
@@ -121,82 +169,117 @@ bool THICompare::compare(const TData& a, const TData& b, Op op) {
   return false;
 }
 
-THICompare::THICompare(Network& net, Op op, TData second) : Element(net) {
+THICompare::THICompare(Network& net, Op op, TData second)
+    : Element(net), op_(op), second_(std::move(second)) {
+  reservePoints(1, 2, 2, 0);
   addOutput();
   addOutput();
   addDataInput();
   addDataInput();
-  addInput([this, op, second](TData& v) {
-    TData a = din(0).readOr(TData());
-    TData b = din(1).readOr(second);
-    out(compare(a, b, op) ? 0 : 1).fire(v);
-  });
+  addInput<&THICompare::run>();
 }
 
-THIConvertor::THIConvertor(Network& net, Mode mode, int digits) : Element(net) {
+void THICompare::run(Event& event) {
+  const bool yes = compare(din(0).readOr(TData::none()), din(1).readOr(second_), op_);
+  out(yes ? 0 : 1).fire(event.value(), event.wire());
+}
+
+THIConvertor::THIConvertor(Network& net, Mode mode, int digits)
+    : Element(net), mode_(mode), digits_(digits) {
+  reservePoints(1, 1, 1, 1);
   addOutput();
   addDataInput();
-  addInput([this, mode, digits](TData& v) {
-    TData x = din(0).read(v);
-    result_ = mode == Mode::IntToHex ? TData(hexText(x.toInt(), digits))
-                                     : TData(readHex(x.toStr()));
-    out(0).fire(result_);
-  });
-  addDataOutput([this](int) { return result_; });
+  addInput<&THIConvertor::run>();
+  addDataOutput(result_);
+}
+
+void THIConvertor::run(Event& event) {
+  const TData& x = din(0).read(event);
+  if (mode_ == Mode::IntToHex) {
+    const int32_t n = x.toInt();
+    appendHex(result_.makeText(), n, digits_);
+  } else {
+    result_ = TData(readHex(x.isStr() ? std::string_view(x.str()) : x.toStr()));
+  }
+  out(0).fire(result_);
 }
 
 THIChanelToIndex::THIChanelToIndex(Network& net, size_t channels) : Element(net) {
+  reservePoints(channels, 1, 0, 0);
   addOutput();
-  for (size_t k = 0; k < channels; ++k) addInput([this, k](TData&) { out(0).fire(int32_t(k)); });
+  for (size_t k = 0; k < channels; ++k) addInput<&THIChanelToIndex::run>();
 }
 
+void THIChanelToIndex::run(size_t channel, Event&) { out(0).fire(TData(int32_t(channel))); }
+
 THIIndexToChanel::THIIndexToChanel(Network& net, size_t channels) : Element(net) {
+  reservePoints(1, channels, 0, 0);
   for (size_t k = 0; k < channels; ++k) addOutput();
-  addInput([this](TData& v) {
-    int32_t k = v.toInt();
-    if (k >= 0 && size_t(k) < outputCount()) out(size_t(k)).fire(v);
-  });
+  addInput<&THIIndexToChanel::run>();
+}
+
+void THIIndexToChanel::run(Event& event) {
+  const int32_t k = event.value().toInt();
+  if (k >= 0 && size_t(k) < outputCount()) out(size_t(k)).fire(event.value(), event.wire());
 }
 
 THIEventJoin::THIEventJoin(Network& net, size_t wires) : Element(net) {
+  reservePoints(wires, 1, 0, 0);
   addOutput();
-  for (size_t w = 0; w < wires; ++w)
-    addInput([this, w](TData& v) { out(0).fire(v.onWire(int(w))); });
+  for (size_t w = 0; w < wires; ++w) addInput<&THIEventJoin::run>();
 }
 
+void THIEventJoin::run(size_t wire, Event& event) { out(0).fire(event.value(), int(wire)); }
+
 THIEventSplit::THIEventSplit(Network& net, size_t wires) : Element(net) {
+  reservePoints(1, wires, 0, 0);
   for (size_t w = 0; w < wires; ++w) addOutput();
-  addInput([this](TData& v) {
-    int w = v.wire();
-    if (w >= 0 && size_t(w) < outputCount()) out(size_t(w)).fire(v.onWire(-1));
-  });
+  addInput<&THIEventSplit::run>();
+}
+
+void THIEventSplit::run(Event& event) {
+  const int w = event.wire();
+  if (w >= 0 && size_t(w) < outputCount()) out(size_t(w)).fire(event.value());
 }
 
 THIDataCable::THIDataCable(Network& net, size_t wires) : Element(net) {
+  reservePoints(0, 0, 1, wires);
   addDataInput();
-  for (size_t w = 0; w < wires; ++w)
-    addDataOutput([this, w](int) { return din(0).raw(int(w)); });
+  for (size_t w = 0; w < wires; ++w) addDataOutput<&THIDataCable::wireValue>();
 }
 
+const TData& THIDataCable::wireValue(size_t wire, int) { return din(0).raw(int(wire)); }
+
 THIDataBundle::THIDataBundle(Network& net, size_t wires) : Element(net) {
+  reservePoints(0, 0, wires, 1);
   for (size_t w = 0; w < wires; ++w) addDataInput();
-  addDataOutput([this](int wire) {
-    if (wire < 0 || size_t(wire) >= dataInputCount()) return TData();
-    return din(size_t(wire)).raw();
-  });
+  addDataOutput<&THIDataBundle::wireValue>();
+}
+
+const TData& THIDataBundle::wireValue(int wire) {
+  if (wire < 0 || size_t(wire) >= dataInputCount()) return TData::none();
+  return din(size_t(wire)).raw();
 }
 
 THIBitsToNumber::THIBitsToNumber(Network& net, size_t bits) : Element(net) {
+  reservePoints(1, 1, bits, 1);
   addOutput();
   for (size_t i = 0; i < bits; ++i) addDataInput();
-  addInput([this](TData&) { out(0).fire(compute()); });
-  addDataOutput([this](int) { return TData(compute()); });
+  addInput<&THIBitsToNumber::run>();
+  addDataOutput<&THIBitsToNumber::number>();
+}
+
+void THIBitsToNumber::run(Event&) { out(0).fire(TData(compute())); }
+
+const TData& THIBitsToNumber::number(int) {
+  number_ = TData(compute());
+  return number_;
 }
 
 int32_t THIBitsToNumber::compute() {
   uint32_t n = 0;
   for (size_t i = 0; i < dataInputCount(); ++i)
-    if (din(i).readOr(int32_t(0)).toInt() != 0) n |= 1u << i;
+    if (din(i).readOr(zero_).toInt() != 0) n |= 1u << i;
   return int32_t(n);
 }
 

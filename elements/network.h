@@ -3,13 +3,20 @@
 // An output point fires its one linked input at once, on the caller's stack, so chains run depth
 // first. Data inputs read their linked source at the moment of reading. Nothing fires and nothing
 // is read while the network is inert (during construction).
+//
+// Values travel by reference: a handler gets the value its source holds, and copies it only to
+// keep it. A sub-schema's points lead straight through to the inner points they are linked to,
+// so crossing a sub-schema's boundary costs no call.
 #pragma once
 
 #include <cstddef>
 #include <functional>
+#include <map>
 #include <memory>
+#include <new>
 #include <stdexcept>
 #include <string>
+#include <type_traits>
 #include <utility>
 #include <vector>
 
@@ -19,20 +26,45 @@
 namespace tc {
 
 class Network;
+class Element;
+class OutputPoint;
+class DataInput;
 
-// An event entry. The handler gets its own copy of the arriving value; reads may use it up.
-class InputPoint {
+// What an input point's handler gets: the arriving value, by reference, and the wire it came on
+// (-1 for none). An unlinked data input that falls back to the arriving value uses it up.
+class Event {
  public:
-  using Handler = std::function<void(TData&)>;
-  InputPoint() = default;
-  explicit InputPoint(Handler h) : handler_(std::move(h)) {}
-  void setHandler(Handler h) { handler_ = std::move(h); }
-  void run(TData v = {}) const {
-    if (handler_) handler_(v);
+  Event(const TData& value, int wire) : value_(&value), wire_(wire) {}
+  const TData& value() const { return *value_; }
+  int wire() const { return wire_; }
+  // The arriving value once, when it is not empty; then nothing.
+  const TData* take() {
+    if (used_ || value_->empty()) return nullptr;
+    used_ = true;
+    return value_;
   }
 
  private:
-  Handler handler_;
+  const TData* value_;
+  int wire_;
+  bool used_ = false;
+};
+
+// An event entry: a handler with its element, or a way through to an inner or outer output.
+class InputPoint {
+ public:
+  using Fn = void (*)(Element& self, size_t tag, Event& event);
+  InputPoint() = default;
+  InputPoint(Fn fn, Element* self, size_t tag) : fn_(fn), self_(self), tag_(tag) {}
+  void run(const TData& v = TData::none(), int wire = -1) const;
+
+ private:
+  friend class OutputPoint;
+  friend class TClassMultiBase;
+  Fn fn_ = nullptr;
+  Element* self_ = nullptr;
+  size_t tag_ = 0;
+  const OutputPoint* through_ = nullptr;  // a sub-schema's boundary: fire this instead
 };
 
 class OutputPoint {
@@ -41,25 +73,33 @@ class OutputPoint {
   // An output point holds at most one link; a second one is a wiring mistake.
   void connect(InputPoint& target);
   bool linked() const { return target_ != nullptr; }
-  void fire(TData v = {}) const;
+  void fire(const TData& v = TData::none(), int wire = -1) const;
 
  private:
+  friend class InputPoint;
   const Network* net_;
-  InputPoint* target_ = nullptr;
+  const InputPoint* target_ = nullptr;
 };
 
-// A value offered to readers. `wire` names a wire of a multi-wire source (-1 for a plain read);
-// plain sources ignore it.
+// A value offered to readers: a value the element holds, read without a call, or a getter with
+// its element. `wire` names a wire of a multi-wire source (-1 for a plain read); plain sources
+// ignore it.
 class DataOutput {
  public:
-  using Getter = std::function<TData(int wire)>;
+  using Fn = const TData& (*)(Element& self, size_t tag, int wire);
   DataOutput() = default;
-  explicit DataOutput(Getter g) : getter_(std::move(g)) {}
-  void setGetter(Getter g) { getter_ = std::move(g); }
-  TData get(int wire = -1) const { return getter_ ? getter_(wire) : TData(); }
+  explicit DataOutput(const TData* value) : value_(value) {}
+  DataOutput(Fn fn, Element* self, size_t tag) : fn_(fn), self_(self), tag_(tag) {}
+  const TData& get(int wire = -1) const;
 
  private:
-  Getter getter_;
+  friend class DataInput;
+  friend class TClassMultiBase;
+  const TData* value_ = nullptr;
+  Fn fn_ = nullptr;
+  Element* self_ = nullptr;
+  size_t tag_ = 0;
+  const DataInput* through_ = nullptr;  // a sub-schema's boundary: read this instead
 };
 
 class DataInput {
@@ -68,8 +108,9 @@ class DataInput {
   void connect(DataOutput& source);
   bool linked() const { return source_ != nullptr; }
 
-  // The source's value; empty when unlinked, inert, or the source has none.
-  TData raw(int wire = -1) const;
+  // The source's value; empty when unlinked, inert, or the source has none. The reference holds
+  // until the source changes: a reader that fires before it is done with a value copies it.
+  const TData& raw(int wire = -1) const;
 
   // A reader's value with the fallback of the wiring model: the linked source's value; else the
   // reader's own setting when it is set; else, for an unlinked point, the arriving value, which is
@@ -77,41 +118,96 @@ class DataInput {
   //
   // A linked source without a value never takes the arriving value: an empty piece must stay
   // empty, and an unwritten memory cell must read as nothing, not as whatever event is passing.
+  const TData& read(Event& event, const TData& setting = TData::none()) const;
+  const TData& read(Event&, TData&&) const = delete;  // the setting must outlive the reference
+  // The same for a value held by the caller (used up by moving it out).
   TData read(TData& arriving, const TData& setting = {}) const;
   // For readers with a constant setting (an operand, a position): linked value, else the setting,
   // zero included.
-  TData readOr(const TData& setting) const;
+  const TData& readOr(const TData& setting) const;
+  const TData& readOr(TData&&) const = delete;
 
  private:
+  friend class DataOutput;
   const Network* net_;
-  DataOutput* source_ = nullptr;
+  const DataOutput* source_ = nullptr;
 };
 
-// Points of one kind, in the order they were added. Each is allocated on its own, so references
-// stay valid while more are added; a std::deque gives that too, but allocates a map and a 512-byte
-// block even for no point at all, and a network has thousands of point lists.
+// Memory for a network's points and elements, taken from the system in a few large blocks and
+// given back all at once with the network.
+class Arena {
+ public:
+  Arena() = default;
+  Arena(const Arena&) = delete;
+  Arena& operator=(const Arena&) = delete;
+  ~Arena();
+  void* allocate(size_t size, size_t align);
+
+ private:
+  std::vector<void*> blocks_;
+  char* next_ = nullptr;
+  size_t left_ = 0;
+  size_t blockSize_ = 16 * 1024;
+};
+
+// Points of one kind, in the order they were added, in the network's arena. An element adds its
+// points while it is built; the list may move them until then.
 template <class T>
 class PointList {
  public:
-  template <class... Args>
-  T& emplace_back(Args&&... args) {
-    return *items_.emplace_back(std::make_unique<T>(std::forward<Args>(args)...));
+  PointList() = default;
+  PointList(const PointList&) = delete;
+  PointList& operator=(const PointList&) = delete;
+  ~PointList() {
+    for (size_t i = 0; i < size_; ++i) items_[i].~T();
   }
-  size_t size() const { return items_.size(); }
-  T& operator[](size_t i) { return *items_[i]; }
-  T& at(size_t i) { return *items_.at(i); }
+  void reserve(Arena& arena, size_t n) {
+    if (n <= capacity_) return;
+    T* moved = static_cast<T*>(arena.allocate(n * sizeof(T), alignof(T)));
+    for (size_t i = 0; i < size_; ++i) {
+      new (moved + i) T(std::move(items_[i]));
+      items_[i].~T();
+    }
+    items_ = moved;
+    capacity_ = n;
+  }
+  template <class... Args>
+  T& emplace_back(Arena& arena, Args&&... args) {
+    if (size_ == capacity_) reserve(arena, capacity_ ? 2 * capacity_ : 2);
+    T* p = new (items_ + size_) T(std::forward<Args>(args)...);
+    ++size_;
+    return *p;
+  }
+  size_t size() const { return size_; }
+  T& operator[](size_t i) { return items_[i]; }
+  const T& operator[](size_t i) const { return items_[i]; }
+  T& at(size_t i) {
+    if (i >= size_) throw std::out_of_range("no such point");
+    return items_[i];
+  }
 
  private:
-  std::vector<std::unique_ptr<T>> items_;
+  T* items_ = nullptr;
+  size_t size_ = 0;
+  size_t capacity_ = 0;
 };
+
+namespace detail {
+template <class>
+struct MethodOf;
+template <class T, class R, class... A>
+struct MethodOf<R (T::*)(A...)> {
+  using Class = T;
+};
+}  // namespace detail
 
 // One element of the network: numbered points of four kinds, each kind numbered from 0.
 class Element {
  public:
-  explicit Element(Network& net) : net_(net) {}
+  explicit Element(Network& net);
   Element(const Element&) = delete;
   Element& operator=(const Element&) = delete;
-  virtual ~Element() = default;
+  virtual ~Element();
 
   Network& net() const { return net_; }
 
@@ -124,33 +220,88 @@ class Element {
   size_t dataInputCount() const { return dataInputs_.size(); }
   size_t dataOutputCount() const { return dataOutputs_.size(); }
 
+  // A handler that gets its own copy of the arriving value, which its reads may use up.
+  using Handler = std::function<void(TData&)>;
+  using Getter = std::function<TData(int wire)>;
+
  protected:
-  InputPoint& addInput(InputPoint::Handler h = {}) { return inputs_.emplace_back(std::move(h)); }
-  OutputPoint& addOutput() { return outputs_.emplace_back(net_); }
-  DataInput& addDataInput() { return dataInputs_.emplace_back(net_); }
-  DataOutput& addDataOutput(DataOutput::Getter g = {}) {
-    return dataOutputs_.emplace_back(std::move(g));
+  // An input handled by a member function of the element, `void (T::*)(Event&)` or
+  // `void (T::*)(size_t tag, Event&)`; the tag is the point's number unless given.
+  template <auto Method>
+  InputPoint& addInput(size_t tag = size_t(-1)) {
+    return addInput(&handle<Method>, tag);
   }
+  InputPoint& addInput(InputPoint::Fn fn, size_t tag = size_t(-1));
+  InputPoint& addInput(Handler h);
+  InputPoint& addInput() { return addInput(InputPoint::Fn(nullptr)); }
+  OutputPoint& addOutput();
+  DataInput& addDataInput();
+  // A data output that offers a value the element holds.
+  DataOutput& addDataOutput(const TData& value);
+  DataOutput& addDataOutput(TData&&) = delete;  // the value must live as long as the element
+  // A data output answered by a member function, `const TData& (T::*)(int wire)` or
+  // `const TData& (T::*)(size_t tag, int wire)`.
+  template <auto Method>
+  DataOutput& addDataOutput(size_t tag = size_t(-1)) {
+    return addDataOutput(&answer<Method>, tag);
+  }
+  DataOutput& addDataOutput(DataOutput::Fn fn, size_t tag = size_t(-1));
+  DataOutput& addDataOutput(Getter g);
+  DataOutput& addDataOutput() { return addDataOutput(DataOutput::Fn(nullptr)); }
+
+  // Room for this many more points of each kind, so that they are taken in one piece.
+  void reservePoints(size_t inputs, size_t outputs, size_t dataInputs, size_t dataOutputs);
 
  private:
+  friend class TClassMultiBase;
+
+  template <auto Method>
+  static void handle(Element& e, size_t tag, Event& event) {
+    using T = typename detail::MethodOf<decltype(Method)>::Class;
+    if constexpr (std::is_invocable_v<decltype(Method), T&, size_t, Event&>)
+      (static_cast<T&>(e).*Method)(tag, event);
+    else
+      (static_cast<T&>(e).*Method)(event);
+  }
+  template <auto Method>
+  static const TData& answer(Element& e, size_t tag, int wire) {
+    using T = typename detail::MethodOf<decltype(Method)>::Class;
+    if constexpr (std::is_invocable_v<decltype(Method), T&, size_t, int>)
+      return (static_cast<T&>(e).*Method)(tag, wire);
+    else
+      return (static_cast<T&>(e).*Method)(wire);
+  }
+  static void runHandler(Element& e, size_t tag, Event& event);
+  static const TData& runGetter(Element& e, size_t tag, int wire);
+
   template <class T>
   static T& at(PointList<T>& points, size_t i, const char* kind) {
     if (i >= points.size()) throw std::out_of_range(std::string("no such ") + kind + " point");
     return points[i];
   }
 
+  // Handlers and getters given as std::function, for the rare element written that way.
+  struct Functions {
+    std::vector<Handler> handlers;
+    std::vector<Getter> getters;
+    // What each getter last gave on each wire, for the reference it returns: one read must not
+    // change what another wire's read gave.
+    std::map<std::pair<size_t, int>, TData> answers;
+  };
+
   Network& net_;
   PointList<InputPoint> inputs_;
   PointList<OutputPoint> outputs_;
   PointList<DataInput> dataInputs_;
   PointList<DataOutput> dataOutputs_;
+  std::unique_ptr<Functions> functions_;
 };
 
 // Link helpers that read like the wiring tables.
 inline void link(OutputPoint& from, InputPoint& to) { from.connect(to); }
 inline void link(DataInput& reader, DataOutput& source) { reader.connect(source); }
 
-// The live switch, the start-up handlers and the platform's ports.
+// The live switch, the start-up handlers, the platform's ports and the memory of the points.
 class Network {
  public:
   explicit Network(Platform platform) : platform_(platform) {}
@@ -166,8 +317,10 @@ class Network {
   bool startupDone() const { return startupDone_; }
 
   const Platform& platform() const { return platform_; }
+  Arena& arena() { return arena_; }
 
  private:
+  Arena arena_;  // first, so it outlives everything the network holds
   Platform platform_;
   bool live_ = false;
   bool startupDone_ = false;
@@ -175,7 +328,8 @@ class Network {
 };
 
 // A sub-schema: an element of its parent whose numbered points lead to an inner schema that it
-// owns. Inner elements are freed in the reverse order of their creation.
+// owns. Inner elements live in the network's arena and are ended in the reverse order of their
+// creation.
 class TClassMultiBase : public Element {
  public:
   TClassMultiBase(Network& net, size_t inputs, size_t outputs, size_t dataInputs,
@@ -189,10 +343,11 @@ class TClassMultiBase : public Element {
  protected:
   template <class T, class... Args>
   T& make(Args&&... args) {
-    auto owned = std::make_unique<T>(std::forward<Args>(args)...);
-    T& ref = *owned;
-    elements_.push_back(std::move(owned));
-    return ref;
+    if (elementCount_ == elementCapacity_) growElements();
+    void* place = net().arena().allocate(sizeof(T), alignof(T));
+    T* made = new (place) T(std::forward<Args>(args)...);
+    elements_[elementCount_++] = made;
+    return *made;
   }
 
   // The inner side of the numbered points.
@@ -202,7 +357,11 @@ class TClassMultiBase : public Element {
   DataInput& result(size_t j) { return results_.at(j); }   // data output j reads through it
 
  private:
-  std::vector<std::unique_ptr<Element>> elements_;
+  void growElements();
+
+  Element** elements_ = nullptr;
+  size_t elementCount_ = 0;
+  size_t elementCapacity_ = 0;
   PointList<OutputPoint> entries_;
   PointList<InputPoint> exits_;
   PointList<DataOutput> params_;

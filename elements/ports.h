@@ -58,8 +58,8 @@ class ScreenPort {
 // What the save-file dialog is asked with.
 struct SaveDialogRequest {
   std::string title;
-  std::string filter;        // "description|pattern" pairs
-  std::string initialDir;    // "." for the process's current folder
+  std::string filter;      // "description|pattern" pairs
+  std::string initialDir;  // "." for the process's current folder
   std::string offeredName;
   bool confirmOverwrite = true;
   bool folderMustExist = true;

@@ -88,14 +88,21 @@ std::string formatReal(double x) {
 }
 
 std::string hexText(int32_t value, int digits) {
-  uint32_t v = static_cast<uint32_t>(value);
   std::string out;
+  appendHex(out, value, digits);
+  return out;
+}
+
+void appendHex(std::string& out, int32_t value, int digits) {
+  char buf[8];
+  uint32_t v = static_cast<uint32_t>(value);
+  int n = 0;
   do {
-    out.insert(out.begin(), kUpperHexDigits[v & 0xFu]);
+    buf[n++] = kUpperHexDigits[v & 0xFu];
     v >>= 4;
   } while (v != 0);
-  if (int(out.size()) < digits) out.insert(0, size_t(digits) - out.size(), '0');
-  return out;
+  if (n < digits) out.append(size_t(digits - n), '0');
+  while (n > 0) out += buf[--n];
 }
 
 int32_t readHex(std::string_view s) {
@@ -114,14 +121,124 @@ int32_t readHex(std::string_view s) {
   return static_cast<int32_t>(value);
 }
 
-int32_t TData::toInt() const {
-  switch (kind()) {
-    case Kind::Int:
-      return std::get<int32_t>(v_);
+TData::TData(std::string v) : kind_(Kind::Str) { text_ = new Text{1, std::move(v)}; }
+
+TData& TData::operator=(const TData& other) noexcept {
+  if (other.kind_ == Kind::Str) ++other.text_->refs;  // first, in case other is this
+  release();
+  kind_ = other.kind_;
+  bits_ = other.bits_;
+  return *this;
+}
+
+TData& TData::operator=(TData&& other) noexcept {
+  if (this != &other) {
+    release();
+    kind_ = other.kind_;
+    bits_ = other.bits_;
+    other.kind_ = Kind::Empty;
+  }
+  return *this;
+}
+
+void TData::release() noexcept {
+  if (kind_ == Kind::Str && --text_->refs == 0) delete text_;
+  kind_ = Kind::Empty;
+}
+
+const std::string& TData::emptyText() {
+  static const std::string empty;
+  return empty;
+}
+
+const TData& TData::none() {
+  static const TData empty;
+  return empty;
+}
+
+std::string& TData::makeText() {
+  if (kind_ == Kind::Str && text_->refs == 1) {
+    text_->s.clear();
+    return text_->s;
+  }
+  release();
+  text_ = new Text{1, {}};
+  kind_ = Kind::Str;
+  return text_->s;
+}
+
+void TData::keep(const TData& v) {
+  if (v.kind_ == Kind::Str)
+    keepText(v);
+  else if (!sharesText(v))
+    *this = v;
+}
+
+void TData::keepText(const TData& v) {
+  if (v.kind_ == Kind::Str) {
+    if (sharesText(v)) return;  // this very text already
+    if (kind_ == Kind::Str && text_->refs == 1)
+      text_->s.assign(v.text_->s);
+    else
+      makeText().assign(v.text_->s);
+    return;
+  }
+  if (this == &v) {
+    std::string t = v.toStr();
+    makeText() = std::move(t);
+    return;
+  }
+  v.appendTo(makeText());
+}
+
+void TData::appendTo(std::string& out) const {
+  switch (kind_) {
+    case Kind::Int: {
+      char buf[12];
+      int n = 0;
+      uint32_t u = int_ < 0 ? 0u - uint32_t(int_) : uint32_t(int_);
+      do {
+        buf[n++] = char('0' + u % 10);
+        u /= 10;
+      } while (u != 0);
+      if (int_ < 0) out += '-';
+      while (n > 0) out += buf[--n];
+      return;
+    }
     case Kind::Str:
-      return parseLeadingInt(std::get<std::string>(v_));
+      out += text_->s;
+      return;
     case Kind::Real:
-      return roundHalfEven(std::get<double>(v_));
+      out += formatReal(real_);
+      return;
+    case Kind::Empty:
+      return;
+  }
+}
+
+bool TData::operator==(const TData& other) const {
+  if (kind_ != other.kind_) return false;
+  switch (kind_) {
+    case Kind::Int:
+      return int_ == other.int_;
+    case Kind::Str:
+      return text_ == other.text_ || text_->s == other.text_->s;
+    case Kind::Real:
+      return real_ == other.real_;
+    case Kind::Empty:
+      break;
+  }
+  return true;
+}
+
+int32_t TData::toInt() const {
+  switch (kind_) {
+    case Kind::Int:
+      return int_;
+    case Kind::Str:
+      return parseLeadingInt(text_->s);
+    case Kind::Real:
+      return roundHalfEven(real_);
     case Kind::Empty:
       break;
   }
@@ -129,27 +246,19 @@ int32_t TData::toInt() const {
 }
 
 std::string TData::toStr() const {
-  switch (kind()) {
-    case Kind::Int:
-      return std::to_string(std::get<int32_t>(v_));
-    case Kind::Str:
-      return std::get<std::string>(v_);
-    case Kind::Real:
-      return formatReal(std::get<double>(v_));
-    case Kind::Empty:
-      break;
-  }
-  return {};
+  std::string out;
+  appendTo(out);
+  return out;
 }
 
 double TData::toReal() const {
-  switch (kind()) {
+  switch (kind_) {
     case Kind::Int:
-      return std::get<int32_t>(v_);
+      return int_;
     case Kind::Str:
-      return parseReal(std::get<std::string>(v_));
+      return parseReal(text_->s);
     case Kind::Real:
-      return std::get<double>(v_);
+      return real_;
     case Kind::Empty:
       break;
   }
@@ -157,13 +266,13 @@ double TData::toReal() const {
 }
 
 bool TData::isBlankSetting() const {
-  switch (kind()) {
+  switch (kind_) {
     case Kind::Int:
-      return std::get<int32_t>(v_) == 0;
+      return int_ == 0;
     case Kind::Str:
-      return std::get<std::string>(v_).empty();
+      return text_->s.empty();
     case Kind::Real:
-      return std::get<double>(v_) == 0.0;
+      return real_ == 0.0;
     case Kind::Empty:
       break;
   }

@@ -28,10 +28,13 @@ class THIStrList : public Element {
   static int32_t insertIndex(const TData& v);
 
  private:
-  void save(TData& arriving);
+  void clear(Event& event);
+  void insert(Event& event);
+  void save(Event& event);
 
   std::string failureCaption_;
   std::vector<std::string> lines_;
+  std::vector<std::string> spare_;  // cleared lines, kept for their buffers
 };
 
 }  // namespace tc

@@ -100,6 +100,52 @@ TEST_F(NetworkTest, JoinerTakesTheArrivingValueOnceForItsUnlinkedTexts) {
   log.clear();
 }
 
+// Values travel by reference, so these two cases guard what copies used to: a hub hands every
+// output the value as it arrived, even when an earlier output changes the hub's source; a value
+// kept downstream stays as it was when its source computes again.
+TEST_F(NetworkTest, HubGivesEveryOutputTheValueAsItArrived) {
+  for (const auto& [first, second] : {std::pair<TData, TData>{"first", "second"},
+                                      std::pair<TData, TData>{int32_t(1), int32_t(2)}}) {
+    log.clear();  // of the previous round's probe going
+    THIMemory source(net, first);
+    THIDoData read(net), overwrite(net, second);
+    THIHub hub(net, 1, 2);
+    Probe p(net, log, "p");
+    link(read.din(0), source.dout(0));
+    link(read.out(0), hub.in(0));
+    link(hub.out(0), overwrite.in(0));
+    link(overwrite.out(0), source.in(0));
+    link(hub.out(1), p.in(0));
+    net.makeLive();
+    read.in(0).run();
+    EXPECT_EQ(log, std::vector<std::string>{"p:" + first.toStr()});
+    EXPECT_EQ(source.value(), second);
+  }
+  log.clear();
+}
+
+TEST_F(NetworkTest, KeptValueStaysWhenItsSourceComputesAgain) {
+  THIMemory text(net, "a"), gate(net, int32_t(1));
+  THIStrCat join(net, "", "b");
+  THICompare pass(net, THICompare::Op::Equal, int32_t(1));
+  THIMemory kept(net);
+  link(join.din(0), text.dout(0));
+  link(join.out(0), pass.in(0));
+  link(pass.din(0), gate.dout(0));
+  link(pass.out(0), kept.in(0));
+  net.makeLive();
+  join.in(0).run();
+  EXPECT_EQ(kept.value(), TData("ab"));
+  gate.in(0).run(int32_t(0));
+  text.in(0).run("x");
+  join.in(0).run();
+  EXPECT_EQ(join.dout(0).get(), TData("xb"));
+  EXPECT_EQ(kept.value(), TData("ab"));
+  gate.in(0).run(int32_t(1));
+  join.in(0).run();
+  EXPECT_EQ(kept.value(), TData("xb"));
+}
+
 class Pair : public TClassMultiBase {
  public:
   Pair(Network& net, std::vector<std::string>& log) : TClassMultiBase(net, 1, 1, 1, 1), log_(log) {}
@@ -136,7 +182,8 @@ TEST_F(NetworkTest, SubSchemaMapsItsPointsAndFreesInnerElementsInReverse) {
 
 class Owner : public TClassMultiBase {
  public:
-  Owner(Network& net, std::vector<std::string>& log) : TClassMultiBase(net, 0, 0, 0, 0), log_(log) {}
+  Owner(Network& net, std::vector<std::string>& log)
+      : TClassMultiBase(net, 0, 0, 0, 0), log_(log) {}
   void build() override {
     for (const char* n : {"first", "second", "third"}) make<Probe>(net(), log_, n);
   }
