@@ -13,6 +13,15 @@ HeadlessCalculator::HeadlessCalculator()
   clock_.advance(100);
 }
 
+HeadlessCalculator::HeadlessCalculator(const firmware::TimerSettings& settings)
+    : net_(Platform{&clock_, &messages_, nullptr, &dialog_}), form_(net_) {
+  form_.build();
+  enterSettings(form_, settings);
+  net_.makeLive();
+  net_.runStartup();
+  clock_.advance(100);
+}
+
 HeadlessCalculator::~HeadlessCalculator() = default;
 
 void HeadlessCalculator::Messages::showMessage(const std::string& text, const std::string&) {

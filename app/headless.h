@@ -17,6 +17,10 @@ class HeadlessCalculator {
  public:
   // Built, made live and started; the panels' start-up timers have ticked.
   HeadlessCalculator();
+  // The same with `settings` in every entry. They are entered before the network is made live,
+  // so its start-up computes the lines once from what the entries hold, rather than once for
+  // every entry changed: the same lines and code text as setAll() after the start.
+  explicit HeadlessCalculator(const firmware::TimerSettings& settings);
   ~HeadlessCalculator();
 
   TClassMainForm_2577B50& form() { return form_; }

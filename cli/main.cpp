@@ -136,23 +136,6 @@ Result<TimerSettings> checkSettings(const SettingsArgs& a, TimerSettings base = 
   return s;
 }
 
-// Types the settings into the window's network as a user would; entries at their start values
-// are left alone. The correction goes in as plain decimal: its box holds three characters, too
-// few for some forms the option accepts ("0x1F").
-void enter(tc::HeadlessCalculator& calc, const TimerSettings& s) {
-  const TimerSettings start;
-  for (int k = 1; k <= tc::firmware::kIntervalCount; ++k) {
-    const tc::firmware::IntervalSettings& i = s.intervals[k - 1];
-    const tc::firmware::IntervalSettings& from = start.intervals[k - 1];
-    if (i.on != from.on || i.off != from.off)
-      calc.setTimes(k, i.on / 60, i.on % 60, i.off / 60, i.off % 60);
-    if (i.pulse != from.pulse || i.pulseLength != from.pulseLength)
-      calc.setPulse(k, i.pulseLength, i.pulse);
-  }
-  if (s.reset != start.reset) calc.setReset(s.reset / 60, s.reset % 60);
-  if (s.correction != start.correction) calc.setCorrection(std::to_string(s.correction));
-}
-
 // The six EEPROM records out of the window's eight lines, checked against the settings' own
 // encoding: should the two ever disagree, no byte is written rather than a wrong one.
 Result<std::vector<std::string>> eepromRecordsOf(const std::vector<std::string>& lines,
@@ -169,8 +152,8 @@ Result<std::vector<std::string>> eepromRecordsOf(const std::vector<std::string>&
 }
 
 int generate(const TimerSettings& settings, const std::string& output, bool code) {
-  tc::HeadlessCalculator calc;
-  enter(calc, settings);
+  // Entered before the start-up computes, so the network computes the lines once.
+  tc::HeadlessCalculator calc(settings);
   const std::vector<std::string> lines = calc.lines();
   auto records = eepromRecordsOf(lines, settings);
   if (!records) return fail(records.error().text());
@@ -229,8 +212,7 @@ int patch(const std::string& firmwarePath, const std::string& output, const Sett
   auto settings = checkSettings(args, base);
   if (!settings) return fail(settings.error().text());
 
-  tc::HeadlessCalculator calc;
-  enter(calc, *settings);
+  tc::HeadlessCalculator calc(*settings);
   auto records = eepromRecordsOf(calc.lines(), *settings);
   if (!records) return fail(records.error().text());
 
@@ -305,7 +287,8 @@ std::string plainWords(const CLI::ParseError& e, const CLI::App& app) {
     if (first.size() > 1 && first.starts_with('-'))
       return "there is no option " + first.substr(0, first.find('='));
     return "\"" + first +
-           "\" is not expected here: the commands are decode, patch and chart, each takes one file, "
+           "\" is not expected here: the commands are decode, patch and chart, each takes one "
+           "file, "
            "and settings are given as options";
   }
   if (dynamic_cast<const CLI::ArgumentMismatch*>(&e)) {

@@ -124,8 +124,22 @@ THIMath::THIMath(Network& net, Op op, double first, double second, Result result
 }
 
 void THIMath::run(Event&) {
-  const double a = din(0).readOr(first_).toReal();
-  const double b = din(1).readOr(second_).toReal();
+  const TData& x = din(0).readOr(first_);
+  const TData& y = din(1).readOr(second_);
+  if (x.isInt() && y.isInt()) {
+    // Exact in 64 bits; where a double holds it exactly too, it is the same result.
+    const int64_t a = x.toInt(), b = y.toInt();
+    const int64_t r = op_ == Op::Add ? a + b : op_ == Op::Sub ? a - b : a * b;
+    if (r >= -(int64_t(1) << 53) && r <= (int64_t(1) << 53)) {
+      if (kind_ == Result::Integer)
+        result_ = TData(int32_t(uint32_t(uint64_t(r))));  // wrapped to 32 bits
+      else
+        result_ = TData(double(r));
+      out(0).fire(result_);
+      return;
+    }
+  }
+  const double a = x.toReal(), b = y.toReal();
   const double r = op_ == Op::Add ? a + b : op_ == Op::Sub ? a - b : a * b;
   result_ = kind_ == Result::Integer ? TData(roundHalfEven(r)) : TData(r);
   out(0).fire(result_);

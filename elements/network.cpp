@@ -19,17 +19,19 @@ void InputPoint::run(const TData& v, int wire) const {
 void OutputPoint::connect(InputPoint& target) {
   if (target_) throw std::logic_error("an output point holds at most one link");
   target_ = &target;
+  net_->linksChanged();
 }
 
-void OutputPoint::fire(const TData& v, int wire) const {
-  if (!net_->live()) return;
-  // Through every sub-schema boundary to the point that handles the event.
-  const InputPoint* t = target_;
-  while (t && t->through_) t = t->through_->target_;
-  if (t && t->fn_) {
-    Event event(v, wire);
-    t->fn_(*t->self_, t->tag_, event);
+const InputPoint* OutputPoint::resolve() const {
+  const InputPoint* t = nullptr;
+  if (net_->live()) {
+    t = target_;
+    while (t && t->through_) t = t->through_->target_;
+    if (t && !t->fn_) t = nullptr;
   }
+  handler_ = t;
+  resolvedAt_ = net_->linkGeneration();
+  return t;
 }
 
 const TData& DataOutput::get(int wire) const {
@@ -42,27 +44,19 @@ const TData& DataOutput::get(int wire) const {
 void DataInput::connect(DataOutput& source) {
   if (source_) throw std::logic_error("a data input point holds at most one link");
   source_ = &source;
+  net_->linksChanged();
 }
 
-const TData& DataInput::raw(int wire) const {
-  if (!net_->live()) return TData::none();
-  // Through every sub-schema boundary to the point that holds or answers the value.
-  const DataOutput* s = source_;
-  while (s && s->through_) s = s->through_->source_;
-  if (!s) return TData::none();
-  if (s->value_) return *s->value_;
-  if (s->fn_) return s->fn_(*s->self_, s->tag_, wire);
-  return TData::none();
-}
-
-const TData& DataInput::read(Event& event, const TData& setting) const {
-  if (source_) {
-    const TData& v = raw();
-    return v.empty() ? setting : v;
+const DataOutput* DataInput::resolve() const {
+  const DataOutput* s = nullptr;
+  if (net_->live()) {
+    s = source_;
+    while (s && s->through_) s = s->through_->source_;
+    if (s && !s->value_ && !s->fn_) s = nullptr;
   }
-  if (!setting.isBlankSetting()) return setting;
-  if (const TData* arriving = event.take()) return *arriving;
-  return setting;
+  answer_ = s;
+  resolvedAt_ = net_->linkGeneration();
+  return s;
 }
 
 TData DataInput::read(TData& arriving, const TData& setting) const {
@@ -71,11 +65,6 @@ TData DataInput::read(TData& arriving, const TData& setting) const {
   TData result = v;
   if (&v == &arriving) arriving = TData();  // used up
   return result;
-}
-
-const TData& DataInput::readOr(const TData& setting) const {
-  const TData& v = raw();
-  return v.empty() ? setting : v;
 }
 
 Arena::~Arena() {

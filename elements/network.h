@@ -77,8 +77,12 @@ class OutputPoint {
 
  private:
   friend class InputPoint;
+  const InputPoint* resolve() const;
   const Network* net_;
   const InputPoint* target_ = nullptr;
+  // The handling point found through sub-schema boundaries, while no link has changed since.
+  mutable const InputPoint* handler_ = nullptr;
+  mutable uint64_t resolvedAt_ = 0;
 };
 
 // A value offered to readers: a value the element holds, read without a call, or a getter with
@@ -129,8 +133,12 @@ class DataInput {
 
  private:
   friend class DataOutput;
+  const DataOutput* resolve() const;
   const Network* net_;
   const DataOutput* source_ = nullptr;
+  // The answering point found through sub-schema boundaries, while no link has changed since.
+  mutable const DataOutput* answer_ = nullptr;
+  mutable uint64_t resolvedAt_ = 0;
 };
 
 // Memory for a network's points and elements, taken from the system in a few large blocks and
@@ -309,7 +317,13 @@ class Network {
   Network& operator=(const Network&) = delete;
 
   bool live() const { return live_; }
-  void makeLive() { live_ = true; }
+  void makeLive() {
+    live_ = true;
+    linksChanged();
+  }
+  // Counts changes of links and of the live switch, so points can keep what they resolved.
+  uint64_t linkGeneration() const { return linkGeneration_; }
+  void linksChanged() const { ++linkGeneration_; }
 
   // Registered while the network is built; run once, in order, after it is made live.
   void onStartup(std::function<void()> handler);
@@ -323,6 +337,7 @@ class Network {
   Arena arena_;  // first, so it outlives everything the network holds
   Platform platform_;
   bool live_ = false;
+  mutable uint64_t linkGeneration_ = 1;
   bool startupDone_ = false;
   std::vector<std::function<void()>> startup_;
 };
@@ -367,5 +382,37 @@ class TClassMultiBase : public Element {
   PointList<DataOutput> params_;
   PointList<DataInput> results_;
 };
+
+// The paths every event and every read takes, kept where the compiler can inline them.
+
+inline void OutputPoint::fire(const TData& v, int wire) const {
+  const InputPoint* t = resolvedAt_ == net_->linkGeneration() ? handler_ : resolve();
+  if (t) {
+    Event event(v, wire);
+    t->fn_(*t->self_, t->tag_, event);
+  }
+}
+
+inline const TData& DataInput::raw(int wire) const {
+  const DataOutput* s = resolvedAt_ == net_->linkGeneration() ? answer_ : resolve();
+  if (!s) return TData::none();
+  if (s->value_) return *s->value_;
+  return s->fn_(*s->self_, s->tag_, wire);
+}
+
+inline const TData& DataInput::read(Event& event, const TData& setting) const {
+  if (source_) {
+    const TData& v = raw();
+    return v.empty() ? setting : v;
+  }
+  if (!setting.isBlankSetting()) return setting;
+  if (const TData* arriving = event.take()) return *arriving;
+  return setting;
+}
+
+inline const TData& DataInput::readOr(const TData& setting) const {
+  const TData& v = raw();
+  return v.empty() ? setting : v;
+}
 
 }  // namespace tc

@@ -123,27 +123,8 @@ int32_t readHex(std::string_view s) {
 
 TData::TData(std::string v) : kind_(Kind::Str) { text_ = new Text{1, std::move(v)}; }
 
-TData& TData::operator=(const TData& other) noexcept {
-  if (other.kind_ == Kind::Str) ++other.text_->refs;  // first, in case other is this
-  release();
-  kind_ = other.kind_;
-  bits_ = other.bits_;
-  return *this;
-}
-
-TData& TData::operator=(TData&& other) noexcept {
-  if (this != &other) {
-    release();
-    kind_ = other.kind_;
-    bits_ = other.bits_;
-    other.kind_ = Kind::Empty;
-  }
-  return *this;
-}
-
-void TData::release() noexcept {
-  if (kind_ == Kind::Str && --text_->refs == 0) delete text_;
-  kind_ = Kind::Empty;
+void TData::releaseText() noexcept {
+  if (--text_->refs == 0) delete text_;
 }
 
 const std::string& TData::emptyText() {
@@ -151,10 +132,7 @@ const std::string& TData::emptyText() {
   return empty;
 }
 
-const TData& TData::none() {
-  static const TData empty;
-  return empty;
-}
+const TData TData::none_;
 
 std::string& TData::makeText() {
   if (kind_ == Kind::Str && text_->refs == 1) {
@@ -231,7 +209,7 @@ bool TData::operator==(const TData& other) const {
   return true;
 }
 
-int32_t TData::toInt() const {
+int32_t TData::convertToInt() const {
   switch (kind_) {
     case Kind::Int:
       return int_;

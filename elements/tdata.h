@@ -27,8 +27,22 @@ class TData {
   TData(TData&& other) noexcept : kind_(other.kind_), bits_(other.bits_) {
     other.kind_ = Kind::Empty;
   }
-  TData& operator=(const TData& other) noexcept;
-  TData& operator=(TData&& other) noexcept;
+  TData& operator=(const TData& other) noexcept {
+    if (other.kind_ == Kind::Str) ++other.text_->refs;  // first, in case other is this
+    release();
+    kind_ = other.kind_;
+    bits_ = other.bits_;
+    return *this;
+  }
+  TData& operator=(TData&& other) noexcept {
+    if (this != &other) {
+      release();
+      kind_ = other.kind_;
+      bits_ = other.bits_;
+      other.kind_ = Kind::Empty;
+    }
+    return *this;
+  }
   ~TData() { release(); }
 
   Kind kind() const { return kind_; }
@@ -37,7 +51,7 @@ class TData {
   bool isStr() const { return kind_ == Kind::Str; }
   bool isReal() const { return kind_ == Kind::Real; }
 
-  int32_t toInt() const;
+  int32_t toInt() const { return kind_ == Kind::Int ? int_ : convertToInt(); }
   std::string toStr() const;
   double toReal() const;
   // The text of a string value; an empty text for any other kind.
@@ -63,15 +77,21 @@ class TData {
   bool operator==(const TData& other) const;
 
   // The empty value, for references that have nothing to refer to.
-  static const TData& none();
+  static const TData& none() { return none_; }
 
  private:
+  static const TData none_;
+  int32_t convertToInt() const;
   struct Text {
     uint32_t refs;
     std::string s;
   };
   static const std::string& emptyText();
-  void release() noexcept;
+  void release() noexcept {
+    if (kind_ == Kind::Str) releaseText();
+    kind_ = Kind::Empty;
+  }
+  void releaseText() noexcept;
 
   Kind kind_ = Kind::Empty;
   union {

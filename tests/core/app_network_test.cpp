@@ -4,6 +4,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <random>
 
 #include "app/headless.h"
 #include "correction/correction_panel.h"
@@ -169,6 +170,38 @@ TEST_F(SavedStateTest, AFailedSaveSaysSoAndLeavesTheOldFile) {
   ASSERT_TRUE(message.has_value());
   EXPECT_NE(message->find("не сохранен"), std::string::npos) << *message;
   EXPECT_TRUE(fs::is_directory(dir / "taken"));
+}
+
+}  // namespace
+}  // namespace tc
+
+namespace tc {
+namespace {
+
+// The command line enters its settings before the start-up computes; the window's user types them
+// after. Random settings, with corners mixed in, must give the same lines and code text both ways.
+TEST(HeadlessEntryTest, SettingsEnteredBeforeStartGiveWhatTypingAfterGives) {
+  std::mt19937 random(20261216);
+  auto pick = [&](int lo, int hi) { return std::uniform_int_distribution<int>(lo, hi)(random); };
+  auto minute = [&] { return pick(0, 5) == 0 ? (pick(0, 1) ? 0 : 1439) : pick(0, 1439); };
+  for (int round = 0; round < 60; ++round) {
+    firmware::TimerSettings s;
+    for (auto& i : s.intervals) {
+      if (pick(0, 3) == 0) continue;  // left at the start values
+      i.on = minute();
+      i.off = pick(0, 4) == 0 ? i.on : minute();
+      i.pulse = pick(0, 1) == 1;
+      i.pulseLength = pick(0, 3) == 0 ? (pick(0, 1) ? 0 : 255) : pick(0, 255);
+    }
+    s.reset = pick(0, 1) ? 0 : minute();
+    s.correction = pick(0, 2) == 0 ? 0 : pick(firmware::kMinCorrection, firmware::kMaxCorrection);
+
+    HeadlessCalculator typed;
+    typed.setAll(s);
+    HeadlessCalculator entered(s);
+    ASSERT_EQ(entered.code(), typed.code()) << "round " << round;
+    ASSERT_EQ(entered.lines(), typed.lines()) << "round " << round;
+  }
 }
 
 }  // namespace
