@@ -3,26 +3,30 @@
 #   - timercalc-cli writing six records against srec_cat writing them from a 96-byte binary;
 #   - timercalc-cli decode and patch of generated firmware files (64 KiB, 1 MiB, 16 MiB of data)
 #     against a srec_cat copy of the same file, in time and in peak memory;
+#   - one keystroke through the window's network against the plain encoder, in instructions
+#     (callgrind, 2,000 of each; the in-process times and allocations are timercalc_bench's);
 #   - the window's start until mapped, and its memory 2 s after start, against a Qt 6 Widgets
 #     hello-world window (on Xvfb when present, else offscreen).
 # It measures; it asserts nothing.
-# Usage: bench/compare.sh [--quick] [cli|window]  (--quick: fewer runs; a part name: that part only)
+# Usage: bench/compare.sh [--quick] [keystroke|cli|window]
+#   (--quick: fewer runs; a part name: that part only)
 set -euo pipefail
 cd "$(dirname "$0")/.."
 ./scripts/deps.sh bench
 
 runs=(--warmup 3 --min-runs 10)
-parts="cli window"
+parts="keystroke cli window"
 for arg in "$@"; do
   case "$arg" in
     --quick) runs=(--warmup 1 --runs 3) ;;
-    cli | window) parts=$arg ;;
-    *) echo "usage: bench/compare.sh [--quick] [cli|window]" >&2; exit 2 ;;
+    keystroke | cli | window) parts=$arg ;;
+    *) echo "usage: bench/compare.sh [--quick] [keystroke|cli|window]" >&2; exit 2 ;;
   esac
 done
 
 cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
 cmake --build build -j "$(nproc)" --target timercalc-cli timercalc_window_bench hello_window_bench \
+  timercalc_count \
   >/dev/null
 bin=$PWD/build/bin
 work=$(mktemp -d)
@@ -59,6 +63,26 @@ print(f"{label:<34} memory {a/1024:10.1f} MB  vs {b/1024:10.1f} MB   ratio {a/b:
 PY
 }
 
+# Instructions callgrind counts inside the named function of one timercalc_count run.
+count_instructions() {
+  local function=$1 mode=$2 n=$3 out
+  out=$(valgrind --tool=callgrind --callgrind-out-file=/dev/null --toggle-collect="*$function*" \
+    "$bin/timercalc_count" "$mode" "$n" 2>&1 >/dev/null | sed -n 's/.*Collected : //p')
+  echo "$out"
+}
+
+if [[ $parts == *keystroke* ]]; then
+  echo "== one keystroke against the plain encoder (instructions, callgrind)"
+  n=2000
+  a=$(count_instructions typeKeystrokes network $n)
+  b=$(count_instructions encodePlain plain $n)
+  python3 - "$a" "$b" "$n" <<'PY'
+import sys
+a, b, n = int(sys.argv[1]), int(sys.argv[2]), int(sys.argv[3])
+print(f"{'keystroke':<34} instr  {a/n/1000:10.1f} k   vs {b/n/1000:10.1f} k    ratio {a/b:6.2f}")
+PY
+fi
+
 if [[ $parts == *cli* ]]; then
 echo "== the command line against srec_cat"
 settings="-i 1=8:00-20:30 -i 2=22:00-6:00 -i 3=0:00-0:00 -i 4=12:15-12:45 -i 5=1:01-2:02 \
@@ -68,6 +92,15 @@ tail -n 7 "$work/timer.txt" | tr -d '\r' >"$work/eeprom.hex"
 srec_cat "$work/eeprom.hex" -intel -offset -0x4200 -o "$work/eeprom.bin" -binary
 compare_time "six records" "$bin/timercalc-cli $settings -o $work/out.txt" \
   "srec_cat $work/eeprom.bin -binary -offset 0x4200 -o $work/out.hex -intel -obs=16"
+a=$(valgrind --tool=callgrind --callgrind-out-file=/dev/null "$bin/timercalc-cli" $settings \
+  -o "$work/out.txt" 2>&1 | sed -n 's/.*Collected : //p')
+b=$(valgrind --tool=callgrind --callgrind-out-file=/dev/null srec_cat "$work/eeprom.bin" -binary \
+  -offset 0x4200 -o "$work/out.hex" -intel -obs=16 2>&1 | sed -n 's/.*Collected : //p')
+python3 - "$a" "$b" <<'PY'
+import sys
+a, b = int(sys.argv[1]), int(sys.argv[2])
+print(f"{'six records':<34} instr  {a/1e6:10.1f} M   vs {b/1e6:10.1f} M    ratio {a/b:6.2f}")
+PY
 
 for size in 65536 1048576 16777216; do
   fw=$work/fw-$size.hex

@@ -17,7 +17,7 @@ packages=(
 for group in "$@"; do
   case "$group" in
     fuzz) packages+=(clang libclang-rt-14-dev) ;;
-    bench) packages+=(hyperfine time xvfb xauth) ;;
+    bench) packages+=(hyperfine time xvfb xauth valgrind) ;;
     *) echo "deps.sh: unknown group $group" >&2; exit 2 ;;
   esac
 done
