@@ -33,16 +33,17 @@ target_include_directories(timercalc-cli SYSTEM PRIVATE ${TIMERCALC_CLI11_ONLY})
 target_link_libraries(timercalc-cli PRIVATE timercalc_core shell32)
 target_compile_definitions(timercalc-cli PRIVATE TIMERCALC_VERSION="${PROJECT_VERSION}")
 
-# The icon resource, written from the icon's table by a tool built for this machine.
-set(TIMERCALC_HOST_CXX c++ CACHE STRING "The build machine's C++ compiler, for make_icon")
+# The icon resource, written from the icon's table by a tool built for this machine: ICON0 as
+# compiled in, and the same drawing at smaller sizes.
 add_custom_command(
   OUTPUT ${CMAKE_BINARY_DIR}/win32/icon.ico
   COMMAND ${CMAKE_COMMAND} -E make_directory ${CMAKE_BINARY_DIR}/win32
-  COMMAND ${TIMERCALC_HOST_CXX} -std=c++20 -O1 -I${CMAKE_SOURCE_DIR}
+  COMMAND ${TIMERCALC_HOST_CXX} -std=c++20 -O1 -I${CMAKE_SOURCE_DIR} -I${TIMERCALC_GENERATED}
           ${CMAKE_SOURCE_DIR}/win32/make_icon.cpp ${CMAKE_SOURCE_DIR}/resources/icon.cpp
-          -o ${CMAKE_BINARY_DIR}/win32/make_icon
+          ${CMAKE_SOURCE_DIR}/resources/icon_drawing.cpp -o ${CMAKE_BINARY_DIR}/win32/make_icon
   COMMAND ${CMAKE_BINARY_DIR}/win32/make_icon ${CMAKE_BINARY_DIR}/win32/icon.ico
-  DEPENDS win32/make_icon.cpp resources/icon.cpp resources/bitmap.h
+  DEPENDS win32/make_icon.cpp resources/icon.cpp resources/icon_drawing.cpp resources/bitmap.h
+          ${TIMERCALC_ICON0}
   COMMENT "Writing the icon resource"
   VERBATIM)
 set_property(SOURCE win32/timercalc.rc APPEND PROPERTY

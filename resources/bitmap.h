@@ -16,10 +16,11 @@ struct Bitmap {
   uint32_t at(int x, int y) const { return pixels[size_t(y) * size_t(width) + size_t(x)]; }
 };
 
-// "ICON0": the program's icon, 48 x 48 with alpha.
+// "ICON0": the program's icon, 48 x 48 with alpha; compiled in, drawn at build time.
 Bitmap iconResource();
 
-// The same drawing at size x size pixels (ICON0 itself at 48), for the installed icons.
+// The icon drawn from its shapes at size x size pixels (ICON0 itself at 48), for the installed
+// icons. Tens of milliseconds: for build-time tools and tests, not for the running program.
 Bitmap iconAtSize(int size);
 
 // The same drawing as an SVG document of 48 x 48 units.

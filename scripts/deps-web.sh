@@ -3,7 +3,7 @@
 # emscripten (WebAssembly), Chromium with its WebDriver, and Selenium for the tests.
 set -euo pipefail
 
-packages=(emscripten chromium chromium-driver python3-selenium cmake ninja-build fonts-liberation)
+packages=(emscripten g++ chromium chromium-driver python3-selenium cmake ninja-build fonts-liberation)
 
 missing=()
 for p in "${packages[@]}"; do

@@ -4,7 +4,7 @@
 set -euo pipefail
 
 packages=(
-  cmake ninja-build
+  cmake ninja-build g++  # g++: the build machine's compiler, for the tools that render the icon
   g++-mingw-w64-x86-64-posix binutils-mingw-w64-x86-64
   libcli11-dev googletest
   wine wine64 xvfb xauth
