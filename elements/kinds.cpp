@@ -105,15 +105,30 @@ void THICopy::run(Event& event) {
   if (source.empty() || (source.isStr() && source.str().empty())) return;
   const int32_t pos = din(1).readOr(position_).toInt();
   const int32_t n = din(2).readOr(count_).toInt();
-  const TData text = source.isStr() ? source : TData(source.toStr());  // shares, never copies
-  auto [start, length] = cutRange(int64_t(text.str().size()), from_, pos, n);
+  // The source's text as it is; a copy only where it is this element's own result or a number.
+  const TData held = source.isStr() && !result_.sharesText(source) ? TData() : source;
+  const TData converted = source.isStr() ? TData() : TData(source.toStr());
+  const std::string& text =
+      source.isStr() ? (held.empty() ? source.str() : held.str()) : converted.str();
+  auto [start, length] = cutRange(int64_t(text.size()), from_, pos, n);
   std::string& piece = result_.makeText();
-  if (length > 0) piece.assign(text.str(), size_t(start), size_t(length));
+  if (length > 0) piece.assign(text, size_t(start), size_t(length));
   out(0).fire(result_);
 }
 
+namespace {
+
+// A constant operand that is a whole number is held as an integer: it converts to the same
+// double, and lets integer operands take the exact integer path.
+TData operand(double v) {
+  if (v >= -2147483648.0 && v <= 2147483647.0 && double(int32_t(v)) == v) return int32_t(v);
+  return v;
+}
+
+}  // namespace
+
 THIMath::THIMath(Network& net, Op op, double first, double second, Result result)
-    : Element(net), op_(op), kind_(result), first_(first), second_(second) {
+    : Element(net), op_(op), kind_(result), first_(operand(first)), second_(operand(second)) {
   result_ = result == Result::Integer ? TData(int32_t(0)) : TData(0.0);
   reservePoints(1, 1, 2, 1);
   addOutput();
