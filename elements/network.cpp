@@ -22,16 +22,16 @@ void OutputPoint::connect(InputPoint& target) {
   net_->linksChanged();
 }
 
-const InputPoint* OutputPoint::resolve() const {
+void OutputPoint::resolve() const {
   const InputPoint* t = nullptr;
   if (net_->live()) {
     t = target_;
     while (t && t->through_) t = t->through_->target_;
-    if (t && !t->fn_) t = nullptr;
   }
-  handler_ = t;
+  fn_ = t ? t->fn_ : nullptr;
+  self_ = t ? t->self_ : nullptr;
+  tag_ = t ? t->tag_ : 0;
   resolvedAt_ = net_->linkGeneration();
-  return t;
 }
 
 const TData& DataOutput::get(int wire) const {
@@ -47,16 +47,15 @@ void DataInput::connect(DataOutput& source) {
   net_->linksChanged();
 }
 
-const DataOutput* DataInput::resolve() const {
+void DataInput::resolve() const {
   const DataOutput* s = nullptr;
   if (net_->live()) {
     s = source_;
     while (s && s->through_) s = s->through_->source_;
-    if (s && !s->value_ && !s->fn_) s = nullptr;
   }
-  answer_ = s;
+  held_ = s ? s->value_ : nullptr;
+  answer_ = s && !s->value_ && s->fn_ ? s : nullptr;
   resolvedAt_ = net_->linkGeneration();
-  return s;
 }
 
 TData DataInput::read(TData& arriving, const TData& setting) const {

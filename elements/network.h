@@ -77,11 +77,14 @@ class OutputPoint {
 
  private:
   friend class InputPoint;
-  const InputPoint* resolve() const;
+  void resolve() const;
   const Network* net_;
   const InputPoint* target_ = nullptr;
-  // The handling point found through sub-schema boundaries, while no link has changed since.
-  mutable const InputPoint* handler_ = nullptr;
+  // The handler found through sub-schema boundaries, copied here so that firing touches no other
+  // point; kept while no link has changed since.
+  mutable InputPoint::Fn fn_ = nullptr;
+  mutable Element* self_ = nullptr;
+  mutable size_t tag_ = 0;
   mutable uint64_t resolvedAt_ = 0;
 };
 
@@ -133,10 +136,12 @@ class DataInput {
 
  private:
   friend class DataOutput;
-  const DataOutput* resolve() const;
+  void resolve() const;
   const Network* net_;
   const DataOutput* source_ = nullptr;
-  // The answering point found through sub-schema boundaries, while no link has changed since.
+  // What answers, found through sub-schema boundaries: a value the source holds, or its getter;
+  // kept while no link has changed since.
+  mutable const TData* held_ = nullptr;
   mutable const DataOutput* answer_ = nullptr;
   mutable uint64_t resolvedAt_ = 0;
 };
@@ -386,18 +391,18 @@ class TClassMultiBase : public Element {
 // The paths every event and every read takes, kept where the compiler can inline them.
 
 inline void OutputPoint::fire(const TData& v, int wire) const {
-  const InputPoint* t = resolvedAt_ == net_->linkGeneration() ? handler_ : resolve();
-  if (t) {
+  if (resolvedAt_ != net_->linkGeneration()) resolve();
+  if (fn_) {
     Event event(v, wire);
-    t->fn_(*t->self_, t->tag_, event);
+    fn_(*self_, tag_, event);
   }
 }
 
 inline const TData& DataInput::raw(int wire) const {
-  const DataOutput* s = resolvedAt_ == net_->linkGeneration() ? answer_ : resolve();
-  if (!s) return TData::none();
-  if (s->value_) return *s->value_;
-  return s->fn_(*s->self_, s->tag_, wire);
+  if (resolvedAt_ != net_->linkGeneration()) resolve();
+  if (held_) return *held_;
+  if (answer_) return answer_->fn_(*answer_->self_, answer_->tag_, wire);
+  return TData::none();
 }
 
 inline const TData& DataInput::read(Event& event, const TData& setting) const {
