@@ -1,14 +1,15 @@
 #!/usr/bin/env bash
 # Runs every fuzz target with libFuzzer for SECONDS each (default 60), starting from the
-# committed corpus. New inputs collect in build/fuzz/corpus/<target>; a fault leaves its input in
-# build/fuzz/artifacts/. Add what it finds to fuzz/corpus/<target> with:
-#   build/fuzz/bin/fuzz_<target> -merge=1 fuzz/corpus/<target> build/fuzz/corpus/<target>
+# committed corpus. The fuzz build is a folder of its own, build-fuzz/, apart from the normal build
+# and its test list. New inputs collect in build-fuzz/corpus/<target>; a fault leaves its input in
+# build-fuzz/artifacts/. Add what it finds to fuzz/corpus/<target> with:
+#   build-fuzz/bin/fuzz_<target> -merge=1 fuzz/corpus/<target> build-fuzz/corpus/<target>
 set -euo pipefail
 cd "$(dirname "$0")"
 seconds=${1:-60}
 ./scripts/deps.sh fuzz
 
-build=build/fuzz
+build=build-fuzz
 CC=clang CXX=clang++ cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
   -DTIMERCALC_SANITIZE=ON -DTIMERCALC_LIBFUZZER=ON >/dev/null
 targets=(hex_reader decode patch entries)
