@@ -2,7 +2,8 @@
 # Whole-process figures, side by side, printed as ratios from one run:
 #   - timercalc-cli writing six records against srec_cat writing them from a 96-byte binary;
 #   - timercalc-cli decode and patch of generated firmware files (64 KiB, 1 MiB, 16 MiB of data)
-#     against a srec_cat copy of the same file, in time and in peak memory;
+#     against a srec_cat copy of the same file, in time and in peak memory, and decode against
+#     plain_hex_check, a plain single-pass check of the same file's records;
 #   - one keystroke through the window's network against the plain encoder, in instructions
 #     (callgrind, 2,000 of each; the in-process times and allocations are timercalc_bench's);
 #   - the window's start until mapped, and its memory 2 s after start, against a Qt 6 Widgets
@@ -25,9 +26,8 @@ for arg in "$@"; do
 done
 
 cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
-cmake --build build -j "$(nproc)" --target timercalc-cli timercalc_window_bench hello_window_bench \
-  timercalc_count \
-  >/dev/null
+cmake --build build -j "$(nproc)" --target timercalc-cli plain_hex_check timercalc_window_bench \
+  hello_window_bench timercalc_count >/dev/null
 bin=$PWD/build/bin
 work=$(mktemp -d)
 xvfb_pid=
@@ -45,7 +45,7 @@ compare_time() {
 import json, sys
 r = json.load(open(sys.argv[2]))["results"]
 a, b = r[0]["mean"], r[1]["mean"]
-print(f"{sys.argv[1]:<34} time   {a*1000:10.1f} ms  vs {b*1000:10.1f} ms   ratio {a/b:6.2f}")
+print(f"{sys.argv[1]:<52} time   {a*1000:10.1f} ms  vs {b*1000:10.1f} ms   ratio {a/b:6.2f}")
 PY
 }
 
@@ -59,7 +59,7 @@ compare_memory() {
 import sys
 label, a, b, size = sys.argv[1], int(sys.argv[2]), int(sys.argv[3]), sys.argv[4]
 extra = f"   {a*1024/int(size):5.2f} x the file" if size else ""
-print(f"{label:<34} memory {a/1024:10.1f} MB  vs {b/1024:10.1f} MB   ratio {a/b:6.2f}{extra}")
+print(f"{label:<52} memory {a/1024:10.1f} MB  vs {b/1024:10.1f} MB   ratio {a/b:6.2f}{extra}")
 PY
 }
 
@@ -111,6 +111,10 @@ for size in 65536 1048576 16777216; do
   copy="srec_cat $fw -intel -o $work/copy.hex -intel"
   compare_time "decode, $label" "$bin/timercalc-cli decode $fw" "$copy"
   compare_memory "decode, $label" "$bin/timercalc-cli decode $fw" "$copy" "$bytes"
+  compare_time "decode vs plain check, $label" "$bin/timercalc-cli decode $fw" \
+    "$bin/plain_hex_check $fw"
+  compare_memory "decode vs plain check, $label" "$bin/timercalc-cli decode $fw" \
+    "$bin/plain_hex_check $fw" "$bytes"
   compare_time "patch, $label" "$bin/timercalc-cli patch $fw -c 7 -o $work/new.hex" "$copy"
   compare_memory "patch, $label" "$bin/timercalc-cli patch $fw -c 7 -o $work/new.hex" "$copy" "$bytes"
 done
@@ -134,5 +138,5 @@ theirs=$(TIMERCALC_STAY_MS=2000 "$bin/hello_window_bench" | awk '/VmRSS/ {print 
 python3 - "$ours" "$theirs" <<'PY'
 import sys
 a, b = int(sys.argv[1]), int(sys.argv[2])
-print(f"{'window memory 2 s after start':<34} memory {a/1024:10.1f} MB  vs {b/1024:10.1f} MB   +{(a-b)/1024:.1f} MB")
+print(f"{'window memory 2 s after start':<52} memory {a/1024:10.1f} MB  vs {b/1024:10.1f} MB   +{(a-b)/1024:.1f} MB")
 PY

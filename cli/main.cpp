@@ -14,9 +14,9 @@
 #include "cli/chart.h"
 #include "firmware/intel_hex.h"
 #include "firmware/options.h"
+#include "firmware/patch.h"
 #include "firmware/settings.h"
 #include "save/file_writer.h"
-#include "save/firmware_file.h"
 
 #ifdef _WIN32
 #include "cli/windows_console.h"
@@ -185,25 +185,29 @@ int decode(const std::string& path, bool options) {
 }
 
 // The options change what they name in the settings the firmware file already holds; with
-// `fromStart`, or when the file holds no EEPROM records, in the window's start values. The patched
-// file is read back and verified before it takes the original's place; one that fails leaves
-// every file as it was.
+// `fromStart`, or when the file holds no EEPROM records, in the window's start values. The file is
+// read once; the patched text is checked as it is made, and once written it is read back and
+// compared with what was made before it takes the original's place. A failure leaves every file
+// as it was.
 int patch(const std::string& firmwarePath, const std::string& output, const SettingsArgs& args,
           bool fromStart) {
+  namespace fw = tc::firmware;
   if (firmwarePath == "-" && output.empty())
     return fail("standard input cannot be patched in place; give -o OUT for the patched file");
   auto original = readFile(firmwarePath);
   if (!original) return fail(original.error().text());
+  const std::string name = shownName(firmwarePath);
 
+  const auto scan = fw::scanFile(*original, true);
   TimerSettings base;
   if (!fromStart) {
-    auto held = tc::firmware::decodeFileIfAny(*original);
+    auto held = fw::decodeFileIfAny(scan);
     if (!held) {
       // A malformed file cannot be patched at all; --from-start helps only with records that are
       // well formed but do not decode.
-      if (auto memory = tc::firmware::readMemory(*original); !memory)
-        return fail(shownName(firmwarePath) + ": " + memory.error().text() + "; nothing written");
-      return fail(shownName(firmwarePath) + ": " + held.error().text() +
+      if (!scan) return fail(name + ": " + scan.error().text() + "; nothing written");
+      if (scan->conflict) return fail(name + ": " + scan->conflict->text() + "; nothing written");
+      return fail(name + ": " + held.error().text() +
                   "; the settings it holds cannot be kept. Give --from-start to start from the "
                   "window's start values instead; nothing written");
     }
@@ -216,13 +220,20 @@ int patch(const std::string& firmwarePath, const std::string& output, const Sett
   auto records = eepromRecordsOf(calc.lines(), *settings);
   if (!records) return fail(records.error().text());
 
+  auto patched = scan ? fw::patchFirmware(*scan, *records) : Result<fw::PatchResult>(scan.error());
+  if (!patched) return fail(name + ": " + patched.error().text() + "; nothing written");
+  // The original is not needed once the new text is made: let it go before the read-back.
+  std::string().swap(original.value());
+
+  // The text was checked as it was made; what comes back from the disk must be exactly that text.
+  const auto madeAndChecked = [](const std::string&) -> std::optional<std::string> {
+    return std::nullopt;
+  };
   const std::string target = output.empty() ? firmwarePath : output;
-  bool inPlace = false;
-  if (auto failure = tc::writeRecordsIntoFirmware(*original, shownName(firmwarePath), target,
-                                                  *records, &inPlace))
-    return fail(failure->english);
+  if (auto failure = tc::writeBytesFile(target, patched->bytes, madeAndChecked))
+    return fail(failure->english + "; nothing written");
   std::cout << target << ": EEPROM records "
-            << (inPlace ? "replaced line for line" : "cut out and appended") << "\n";
+            << (patched->inPlace ? "replaced line for line" : "cut out and appended") << "\n";
   return 0;
 }
 

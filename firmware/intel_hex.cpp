@@ -56,44 +56,12 @@ std::vector<TextLine> splitLines(std::string_view text) {
   return lines;
 }
 
-// Checks one record line (it starts with ':') and decodes its fields.
-// The record's bytes are appended to `pool`, which has room for them (no reallocation), and its
-// data views them there.
-Result<Record> parseRecord(std::string_view content, std::size_t lineIndex,
-                           std::vector<std::uint8_t>& pool) {
+// A record whose digits, byte count and checksum are right: its fields, and its type checked.
+Result<Record> recordOf(const std::uint8_t* bytes, std::size_t count, std::size_t lineIndex) {
   const int line = int(lineIndex) + 1;
   auto fail = [line](std::string message) { return Error{std::move(message), line}; };
-
-  for (std::size_t i = 1; i < content.size(); ++i)
-    if (digitValue(content[i]) < 0)
-      return fail("the record holds " + shownChar(content[i]) + " at column " +
-                  std::to_string(i + 1) + ", not a hexadecimal digit");
-  const std::size_t digits = content.size() - 1;
-  if (digits % 2 != 0)
-    return fail("the record has an odd number of hexadecimal digits (" + std::to_string(digits) +
-                ")");
-  const std::size_t count = digits / 2;
-  if (count < 5)
-    return fail("the record is too short: " + std::to_string(count) +
-                " bytes, at least 5 are needed (count, address, type, checksum)");
-  const std::size_t first = pool.size();
-  pool.resize(first + count);
-  std::uint8_t* to = pool.data() + first;
-  for (std::size_t i = 0; i < count; ++i)
-    to[i] = static_cast<std::uint8_t>(digitValue(content[1 + 2 * i]) * 16 +
-                                      digitValue(content[2 + 2 * i]));
-  const std::span<const std::uint8_t> b(pool.data() + first, count);
+  const std::span<const std::uint8_t> b(bytes, count);
   const std::size_t held = count - 5;
-  if (b[0] != held)
-    return fail("the record's byte count is " + hexByte(b[0]) + " (" + std::to_string(b[0]) +
-                " bytes) but it holds " + std::to_string(held));
-  unsigned sum = 0;
-  for (std::size_t i = 0; i + 1 < b.size(); ++i) sum += b[i];
-  const unsigned expected = (0x100 - (sum & 0xFF)) & 0xFF;
-  if (b.back() != expected)
-    return fail("bad checksum " + hexByte(b.back()) + ", the record's bytes need " +
-                hexByte(expected));
-
   Record r;
   r.lineIndex = lineIndex;
   r.type = b[3];
@@ -124,6 +92,67 @@ Result<Record> parseRecord(std::string_view content, std::size_t lineIndex,
   }
   if (e) return *e;
   return r;
+}
+
+// Checks one record line (it starts with ':') and decodes its fields.
+// The record's bytes are appended to `pool`, which has room for them (no reallocation), and its
+// data views them there.
+Result<Record> parseRecord(std::string_view content, std::size_t lineIndex,
+                           std::vector<std::uint8_t>& pool) {
+  const int line = int(lineIndex) + 1;
+  auto fail = [line](std::string message) { return Error{std::move(message), line}; };
+
+  // The usual record in one pass: digits decoded and summed together. Anything odd about it takes
+  // the checks below, which find the first problem and name it.
+  const std::size_t first = pool.size();
+  if (const std::size_t digits = content.size() - 1; digits % 2 == 0 && digits >= 10) {
+    const std::size_t count = digits / 2;
+    pool.resize(first + count);
+    std::uint8_t* to = pool.data() + first;
+    const unsigned char* from = reinterpret_cast<const unsigned char*>(content.data()) + 1;
+    int bad = 0;
+    unsigned sum = 0;
+    for (std::size_t i = 0; i < count; ++i) {
+      const int hi = kDigitValues[from[2 * i]], lo = kDigitValues[from[2 * i + 1]];
+      bad |= hi | lo;
+      const unsigned v = (unsigned(hi) << 4 | unsigned(lo)) & 0xFFu;
+      to[i] = std::uint8_t(v);
+      sum += v;
+    }
+    if (bad >= 0 && to[0] == count - 5 && (sum & 0xFF) == 0) return recordOf(to, count, lineIndex);
+    pool.resize(first);
+  }
+
+  for (std::size_t i = 1; i < content.size(); ++i)
+    if (digitValue(content[i]) < 0)
+      return fail("the record holds " + shownChar(content[i]) + " at column " +
+                  std::to_string(i + 1) + ", not a hexadecimal digit");
+  const std::size_t digits = content.size() - 1;
+  if (digits % 2 != 0)
+    return fail("the record has an odd number of hexadecimal digits (" + std::to_string(digits) +
+                ")");
+  const std::size_t count = digits / 2;
+  if (count < 5)
+    return fail("the record is too short: " + std::to_string(count) +
+                " bytes, at least 5 are needed (count, address, type, checksum)");
+  pool.resize(first + count);
+  std::uint8_t* to = pool.data() + first;
+  for (std::size_t i = 0; i < count; ++i)
+    to[i] = static_cast<std::uint8_t>(digitValue(content[1 + 2 * i]) * 16 +
+                                      digitValue(content[2 + 2 * i]));
+  const std::span<const std::uint8_t> b(pool.data() + first, count);
+  const std::size_t held = count - 5;
+  if (b[0] != held)
+    return fail("the record's byte count is " + hexByte(b[0]) + " (" + std::to_string(b[0]) +
+                " bytes) but it holds " + std::to_string(held));
+  unsigned sum = 0;
+  for (std::size_t i = 0; i + 1 < b.size(); ++i) sum += b[i];
+  const unsigned expected = (0x100 - (sum & 0xFF)) & 0xFF;
+  if (b.back() != expected)
+    return fail("bad checksum " + hexByte(b.back()) + ", the record's bytes need " +
+                hexByte(expected));
+
+  return recordOf(b.data(), count, lineIndex);
 }
 
 std::string rangesText(const std::vector<std::uint32_t>& addresses) {
@@ -359,6 +388,122 @@ Result<Memory> readMemory(std::string_view bytes, bool* missingEnd) {
   return memoryOf(std::move(pieces), Lines::Region);
 }
 
+void OutsideDigest::add(std::uint32_t address, const std::uint8_t* data, std::size_t n) {
+  // A polynomial over the bytes with an odd multiplier: a change in one term always changes the
+  // sum. An address enters only where the bytes do not simply continue, above every byte value,
+  // so that records split or joined differently fold alike.
+  constexpr std::uint64_t k = 0x9E3779B97F4A7C15u;
+  if (n == 0) return;
+  std::uint64_t h = hash;
+  if (count == 0 || address != next) {
+    h = h * k + (std::uint64_t(address) + 0x100);
+    ++count;
+  }
+  for (std::size_t i = 0; i < n; ++i) h = h * k + data[i];
+  hash = h;
+  count += n;
+  next = address + std::uint32_t(n);
+}
+
+Result<FileScan> scanFile(std::string_view bytes, bool withDigest) {
+  FileScan s;
+  const std::string_view whole = bytes;
+  if (auto e = unreadable(bytes, &s.bom)) return *e;
+  s.text = bytes;
+  s.digested = withDigest;
+
+  std::vector<std::uint8_t> pool;  // one record's bytes at a time
+  pool.reserve(300);
+  RecordReader reader(pool);
+  auto kept = std::make_shared<std::vector<std::uint8_t>>();
+  std::vector<std::size_t> keptAt;  // where each covering record's data starts in `kept`
+
+  // Pieces that go up in address without overlapping cannot conflict, and the region's bytes are
+  // all the memory a caller needs; anything else is read again by the exact rule.
+  bool ascending = true;
+  std::uint64_t reached = 0;
+  std::vector<Piece> region;
+  std::vector<std::uint8_t> regionData;
+  regionData.reserve(kRegionEnd - kRegionStart);  // ascending pieces give each byte once
+
+  bool any = false;
+  std::string_view lastEnding;
+  std::size_t index = 0;
+  for (std::size_t pos = 0; pos < bytes.size(); ++index) {
+    const std::size_t begin = pos;
+    const TextLine line = nextLine(bytes, pos);
+    pool.clear();
+    auto r = reader.read(line.content, index);
+    if (!r) return r.error();
+    if (*r) {
+      any = true;
+      const Record& rec = **r;
+      if (rec.type == kEndOfFile) {
+        s.end = PlacedRecord{rec, begin, pos - begin, line.ending};
+        s.endingStyle = !line.ending.empty()  ? line.ending
+                        : !lastEnding.empty() ? lastEnding
+                                              : std::string_view("\r\n");
+        break;
+      }
+      bool covers = false;
+      if (rec.type == kData)
+        for (std::size_t i = 0; i < rec.data.size();) {
+          // The same pieces as addPieces: segment offsets wrap within 64 KiB, linear addresses
+          // within 4 GiB.
+          const std::uint32_t a = rec.addressOf(i);
+          std::size_t n = rec.data.size() - i;
+          if (rec.segmented) n = std::min<std::size_t>(n, 0x10000u - ((rec.offset + i) & 0xFFFFu));
+          n = std::min<std::uint64_t>(n, (std::uint64_t(1) << 32) - a);
+          const std::uint8_t* d = rec.data.data() + i;
+          if (a < reached) ascending = false;
+          reached = std::uint64_t(a) + n;
+          if (!touchesRegion(a, n)) {
+            if (withDigest) s.outside.add(a, d, n);
+          } else {
+            covers = true;
+            const std::uint32_t from = std::max(a, kRegionStart);
+            const std::uint32_t to = std::uint32_t(std::min<std::uint64_t>(reached, kRegionEnd));
+            if (withDigest) {
+              s.outside.add(a, d, from - a);
+              s.outside.add(to, d + (to - a), std::size_t(reached - to));
+            }
+            s.regionBytesGiven += to - from;
+            if (ascending) {
+              const std::size_t at = regionData.size();
+              regionData.insert(regionData.end(), d + (from - a), d + (to - a));
+              region.push_back({from, to - from, rec.line(), regionData.data() + at});
+            }
+          }
+          i += n;
+        }
+      if (covers) {
+        keptAt.push_back(kept->size());
+        kept->insert(kept->end(), rec.data.begin(), rec.data.end());
+        s.covering.push_back(PlacedRecord{rec, begin, pos - begin, line.ending});
+      }
+    }
+    if (!line.ending.empty()) lastEnding = line.ending;
+  }
+  if (!any) return Error{"the file holds no Intel HEX records"};
+
+  for (std::size_t c = 0; c < s.covering.size(); ++c)
+    s.covering[c].record.data =
+        std::span<const std::uint8_t>(kept->data() + keptAt[c], s.covering[c].record.data.size());
+  if (s.end) s.end->record.data = {};
+  s.recordBytes = std::move(kept);
+
+  if (ascending) {
+    s.memory = std::move(memoryOf(std::move(region), Lines::Region)).value();
+  } else {
+    auto full = readMemory(whole);
+    if (full)
+      s.memory = std::move(full).value();
+    else
+      s.conflict = full.error();
+  }
+  return s;
+}
+
 std::optional<std::uint8_t> Memory::at(std::uint32_t a) const {
   auto it = std::upper_bound(runs.begin(), runs.end(), a,
                              [](std::uint32_t x, const ByteRun& r) { return x < r.start; });
@@ -414,11 +559,13 @@ static Result<EepromRead> eepromOf(const Memory* memory) {
   return read;
 }
 
-Result<EepromRead> readEeprom(std::string_view fileBytes) {
-  auto memory = readMemory(fileBytes);
-  if (!memory) return memory.error();
-  return eepromOf(&*memory);
+static Result<EepromRead> eepromOf(const Result<FileScan>& scan) {
+  if (!scan) return scan.error();
+  if (scan->conflict) return *scan->conflict;
+  return eepromOf(&scan->memory);
 }
+
+Result<EepromRead> readEeprom(std::string_view fileBytes) { return eepromOf(scanFile(fileBytes)); }
 
 static Result<TimerSettings> decodeRead(const Result<EepromRead>& read) {
   if (!read) return read.error();
@@ -429,15 +576,17 @@ Result<TimerSettings> decodeFile(std::string_view fileBytes) {
   return decodeRead(readEeprom(fileBytes));
 }
 
-Result<std::optional<TimerSettings>> decodeFileIfAny(std::string_view fileBytes) {
-  auto memory = readMemory(fileBytes);
-  if (!memory) return memory.error();
-  bool any = false;
-  for (std::uint32_t a = kRegionStart; a < kRegionEnd && !any; ++a) any = memory->at(a).has_value();
-  if (!any) return std::optional<TimerSettings>();
-  auto settings = decodeRead(eepromOf(&*memory));
+Result<std::optional<TimerSettings>> decodeFileIfAny(const Result<FileScan>& scan) {
+  if (!scan) return scan.error();
+  if (scan->conflict) return *scan->conflict;
+  if (scan->regionBytesGiven == 0) return std::optional<TimerSettings>();
+  auto settings = decodeRead(eepromOf(&scan->memory));
   if (!settings) return settings.error();
   return std::optional<TimerSettings>(*settings);
+}
+
+Result<std::optional<TimerSettings>> decodeFileIfAny(std::string_view fileBytes) {
+  return decodeFileIfAny(scanFile(fileBytes));
 }
 
 std::string formatRecord(std::uint8_t type, std::uint16_t offset,

@@ -103,6 +103,48 @@ AddressMap valuesOf(const Memory& memory);
 // *missingEnd says so.
 Result<Memory> readMemory(std::string_view bytes, bool* missingEnd = nullptr);
 
+// A record and the place of its line in the text that was scanned.
+struct PlacedRecord {
+  Record record;           // its data views FileScan::recordBytes
+  std::size_t begin = 0;   // where its line starts in FileScan::text
+  std::size_t length = 0;  // its line's length, line end included
+  std::string_view ending;
+};
+
+// The bytes outside the EEPROM region with their addresses, in file order, folded into a number:
+// two files that give the same bytes at the same addresses in the same order fold alike, and a
+// single wrong byte or address always changes it.
+struct OutsideDigest {
+  std::uint64_t hash = 0;
+  std::uint64_t count = 0;  // bytes and address jumps folded in
+  std::uint32_t next = 0;   // the address that continues the last byte
+  bool operator==(const OutsideDigest&) const = default;
+  void add(std::uint32_t address, const std::uint8_t* data, std::size_t n);
+};
+
+// One pass over a whole file that keeps neither its lines nor its data: the EEPROM region and
+// what patching needs. It reads exactly what readMemory reads, with the same errors.
+struct FileScan {
+  std::string_view bom;
+  std::string_view text;  // the file after its byte-order mark
+  // The EEPROM region's bytes with their lines. Only for a file whose records overlap or go
+  // back does it hold every byte, read again by readMemory.
+  Memory memory;
+  std::optional<Error> conflict;       // a byte given twice with different values
+  std::size_t regionBytesGiven = 0;    // EEPROM bytes given by records, repeats counted
+  std::vector<PlacedRecord> covering;  // the data records that hold an EEPROM byte, in file order
+  std::optional<PlacedRecord> end;     // the end-of-file record
+  std::string_view endingStyle;        // the end record's line end, else the last one before it
+  OutsideDigest outside;               // with `withDigest` only
+  bool digested = false;
+  std::shared_ptr<const std::vector<std::uint8_t>> recordBytes;
+};
+
+// Views `bytes`, which must outlive the result. Fails as readMemory does for a malformed record
+// or a file without records; a conflicting byte is FileScan::conflict instead, so that a caller
+// can rank it after a missing end record.
+Result<FileScan> scanFile(std::string_view bytes, bool withDigest = false);
+
 struct EepromRead {
   EepromImage image{};
   ByteLines lines{};  // the line each EEPROM byte came from
@@ -118,6 +160,7 @@ Result<TimerSettings> decodeFile(std::string_view fileBytes);
 // The settings a firmware file holds: nullopt when it holds no byte of the EEPROM region at all,
 // decodeFile's error when it holds some that do not decode (part of the region, say).
 Result<std::optional<TimerSettings>> decodeFileIfAny(std::string_view fileBytes);
+Result<std::optional<TimerSettings>> decodeFileIfAny(const Result<FileScan>& scan);
 
 // "0x4200", at least four upper-case digits; "3F": two upper-case digits.
 std::string hexAddress(std::uint32_t address);

@@ -1,6 +1,5 @@
 #include "firmware/patch.h"
 
-#include <map>
 #include <vector>
 
 namespace tc::firmware {
@@ -27,13 +26,6 @@ Result<AddressMap> newRegionBytes(std::span<const std::string> records) {
     for (std::size_t i = 0; i < rec.data.size(); ++i) bytes[at + i] = rec.data[i];
   }
   return bytes;
-}
-
-bool holdsRegionByte(const Record& r) {
-  if (r.type != kData) return false;
-  for (std::size_t i = 0; i < r.data.size(); ++i)
-    if (inRegion(r.addressOf(i))) return true;
-  return false;
 }
 
 // Our layout: six 16-byte records at 4200, 4210, ... 4250 under base 0. Returns for each
@@ -71,13 +63,6 @@ std::vector<std::string> cutRegion(const Record& r) {
                                std::span(r.data).subspan(start, i - start)));
   }
   return out;
-}
-
-// The line end to give inserted lines: the end record's own, else the nearest one before it.
-std::string lineEndStyle(const HexFile& file, std::size_t endLine) {
-  for (std::size_t i = endLine + 1; i-- > 0;)
-    if (!file.lines[i].ending.empty()) return std::string(file.lines[i].ending);
-  return "\r\n";
 }
 
 Result<Memory> readValues(std::string_view bytes, const char* which) {
@@ -192,73 +177,95 @@ std::optional<Error> verifyPatch(std::string_view original, std::string_view pat
   return verifyAgainst(withRegion(*before, *ours), patched);
 }
 
+std::optional<Error> checkPatched(const FileScan& original, std::string_view patched,
+                                  std::span<const std::string> records) {
+  auto ours = newRegionBytes(records);
+  if (!ours) return ours.error();
+  if (!original.digested) return Error{"the original file was read without its digest"};
+  auto after = scanFile(patched, true);
+  if (!after) return Error{"the patched file: " + after.error().text()};
+  if (!after->end) return Error{"the patched file has no end-of-file record"};
+  if (after->conflict) return Error{"the patched file: " + after->conflict->text()};
+  if (after->outside != original.outside)
+    return Error{
+        "the patched file is wrong: its bytes outside the EEPROM are not the original's, at the "
+        "same addresses in the same order"};
+  for (const auto& [a, v] : *ours) {
+    const auto held = after->memory.at(a);
+    if (!held)
+      return Error{"the patched file is wrong: address " + hexAddress(a) + " should hold " +
+                   hexByte(v) + " but holds nothing"};
+    if (*held != v)
+      return Error{"the patched file is wrong: address " + hexAddress(a) + " holds " +
+                   hexByte(*held) + " but should hold " + hexByte(v)};
+  }
+  if (after->regionBytesGiven != ours->size())
+    return Error{"the patched file is wrong: it gives EEPROM bytes more than once"};
+  return std::nullopt;
+}
+
+Result<PatchResult> patchFirmware(const FileScan& file, std::span<const std::string> records) {
+  auto ours = newRegionBytes(records);
+  if (!ours) return ours.error();
+  if (!file.end) return Error{"the file has no end-of-file record (:00000001FF)"};
+  // Conflicting bytes make the old contents ambiguous: refuse rather than guess.
+  if (file.conflict) return *file.conflict;
+
+  std::vector<const Record*> covering;
+  for (const PlacedRecord& p : file.covering) covering.push_back(&p.record);
+  const auto layout = ourLayout(covering);
+
+  PatchResult result;
+  result.inPlace = layout.has_value();
+  std::string& out = result.bytes;
+  out.reserve(file.bom.size() + file.text.size() + 512);
+  out += file.bom;
+  // Every line that holds no EEPROM byte is copied as it stands, in stretches between the few
+  // that do.
+  std::size_t copied = 0;
+  auto copyTo = [&](std::size_t pos) {
+    out.append(file.text.substr(copied, pos - copied));
+    copied = pos;
+  };
+  for (std::size_t c = 0; c < file.covering.size(); ++c) {
+    const PlacedRecord& p = file.covering[c];
+    copyTo(p.begin);
+    const std::vector<std::string> pieces =
+        layout ? std::vector<std::string>{records[(*layout)[c]]} : cutRegion(p.record);
+    for (const std::string& piece : pieces) {
+      out += piece;
+      out += p.ending;
+    }
+    copied = p.begin + p.length;
+  }
+  if (!layout) {
+    copyTo(file.end->begin);
+    // Our records are read under base 0. Only the end record follows them, so nothing in the file
+    // relies on the base they leave behind.
+    const Record& end = file.end->record;
+    if (end.base != 0) {
+      const std::uint8_t zero[2] = {0, 0};
+      out += formatRecord(end.segmented ? kExtendedSegment : kExtendedLinear, 0, zero);
+      out += file.endingStyle;
+    }
+    for (const std::string& rec : records) {
+      out += rec;
+      out += file.endingStyle;
+    }
+  }
+  copyTo(file.text.size());
+
+  if (auto e = checkPatched(file, out, records))
+    return Error{"internal check failed, nothing produced: " + e->text()};
+  return result;
+}
+
 Result<PatchResult> patchFirmware(std::string_view firmware, std::span<const std::string> records) {
   auto ours = newRegionBytes(records);
   if (!ours) return ours.error();
-  PatchResult result;
-  Memory expected;
-  {
-    auto parsed = parseHex(firmware);
-    if (!parsed) return parsed.error();
-    const HexFile& file = *parsed;
-    if (!file.endRecord) return Error{"the file has no end-of-file record (:00000001FF)"};
-    // Conflicting bytes make the old contents ambiguous: refuse rather than guess.
-    {
-      auto memory = loadMemory(file, false);
-      if (!memory) return memory.error();
-      expected = withRegion(*memory, *ours);
-    }
-
-    std::vector<const Record*> covering;
-    for (const Record& r : file.records)
-      if (holdsRegionByte(r)) covering.push_back(&r);
-    const auto layout = ourLayout(covering);
-
-    // Replacement text by line index, for the few lines that hold EEPROM bytes.
-    std::map<std::size_t, std::vector<std::string>> replace;
-    for (std::size_t c = 0; c < covering.size(); ++c) {
-      const Record& r = *covering[c];
-      replace[r.lineIndex] =
-          layout ? std::vector<std::string>{records[(*layout)[c]]} : cutRegion(r);
-    }
-    auto nextReplaced = replace.begin();
-
-    const Record& end = file.records[*file.endRecord];
-    const std::string style = lineEndStyle(file, end.lineIndex);
-    result.inPlace = layout.has_value();
-    std::string& out = result.bytes;
-    out.reserve(firmware.size() + 512);
-    out += file.bom;
-    for (std::size_t i = 0; i < file.lines.size(); ++i) {
-      const TextLine& line = file.lines[i];
-      if (nextReplaced != replace.end() && nextReplaced->first == i) {
-        for (const std::string& piece : (nextReplaced++)->second) {
-          out += piece;
-          out += line.ending;
-        }
-        continue;
-      }
-      if (i == end.lineIndex && !layout) {
-        // Our records are read under base 0. Only the end record follows them, so nothing in
-        // the file relies on the base they leave behind.
-        if (end.base != 0) {
-          const std::uint8_t zero[2] = {0, 0};
-          out += formatRecord(end.segmented ? kExtendedSegment : kExtendedLinear, 0, zero);
-          out += style;
-        }
-        for (const std::string& rec : records) {
-          out += rec;
-          out += style;
-        }
-      }
-      out += line.content;
-      out += line.ending;
-    }
-  }  // the parsed file is let go before the check reads the result
-
-  if (auto e = verifyAgainst(expected, result.bytes))
-    return Error{"internal check failed, nothing produced: " + e->text()};
-  return result;
+  auto scan = scanFile(firmware, true);
+  if (!scan) return scan.error();
+  return patchFirmware(*scan, records);
 }
 
 }  // namespace tc::firmware

@@ -18,9 +18,20 @@ struct PatchResult {
 
 // `records` are the six data record lines for 4200..425F with their checksums and without line
 // ends, as the calculator writes them. Lines that hold no EEPROM byte stay byte-identical. The
-// result has been read back and checked (verifyPatch) before it is returned; a file without an
+// result has been read back and checked (checkPatched) before it is returned; a file without an
 // end-of-file record, or with a malformed record, gives an error and no bytes.
 Result<PatchResult> patchFirmware(std::string_view firmware, std::span<const std::string> records);
+
+// The same for a file already scanned with its digest, so that a caller that has read the
+// settings it holds does not read it again. The new text is read once more and checked
+// (checkPatched) before it is returned.
+Result<PatchResult> patchFirmware(const FileScan& firmware, std::span<const std::string> records);
+
+// Checks text made by patching the scanned `original`, without reading the original again: the
+// text reads as a whole file, the EEPROM region holds exactly the records' bytes, each given once,
+// and every other byte is given at the same address and in the same order as in the original.
+std::optional<Error> checkPatched(const FileScan& original, std::string_view patched,
+                                  std::span<const std::string> records);
 
 // The first difference between two address maps, described for a person; nullopt when equal.
 std::optional<std::string> compareMaps(const AddressMap& expected, const AddressMap& actual);

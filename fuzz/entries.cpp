@@ -1,8 +1,10 @@
 // Any sequence of edits, clicks and pastes into the window's entries: after each one every
-// entry stays within its limits and the code and the HEX lines match the entries shown.
+// entry stays within its limits and the code and the HEX lines match the entries shown. Every
+// input starts from a fresh window's state, in one window brought back between inputs.
 #include <cstdint>
 
 #include "fuzz/fuzz_check.h"
+#include "fuzz/start_state.h"
 #include "tests/support/user_model.h"
 
 namespace {
@@ -28,8 +30,8 @@ class ByteChoices : public tc::usermodel::Choices {
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   if (size > 1024) return 0;  // long runs add little that shorter ones do not reach
-  tc::HeadlessCalculator calc;
-  tc::usermodel::Model model(calc);
+  static tc::fuzz::ReusedCalculator window;
+  tc::usermodel::Model model(window.fresh());
   ByteChoices choices(data, size);
   while (!choices.done()) {
     const std::string action = model.act(choices);

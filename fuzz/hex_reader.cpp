@@ -1,5 +1,6 @@
 // Any bytes into the Intel HEX reader: an error, or a file whose records fit their lines and whose
-// memory holds exactly the bytes a plain walk over the records finds, in canonical runs.
+// memory holds exactly the bytes a plain walk over the records finds, in canonical runs; the
+// one-pass scan reads the EEPROM region and the errors as the full reading does.
 #include <cstdint>
 #include <map>
 #include <string_view>
@@ -35,6 +36,15 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const std::string_view bytes(reinterpret_cast<const char*>(data), size);
   auto file = parseHex(bytes);
   auto streamed = readMemory(bytes);
+  auto scan = scanFile(bytes, true);
+  if (bool(scan && !scan->conflict) != bool(streamed))
+    tc::fuzz::fault("scanFile and readMemory disagree");
+  if (!streamed && (scan ? scan->conflict->text() : scan.error().text()) != streamed.error().text())
+    tc::fuzz::fault("scanFile and readMemory fail differently");
+  if (streamed)
+    for (std::uint32_t a = kRegionStart; a < kRegionEnd; ++a)
+      if (scan->memory.at(a) != streamed->at(a) || scan->memory.lineOf(a) != streamed->lineOf(a))
+        tc::fuzz::fault("scanFile reads the EEPROM region otherwise than readMemory");
   if (!file) {
     if (file.error().text().empty()) tc::fuzz::fault("an error without a message");
     if (streamed) tc::fuzz::fault("readMemory reads a file that parseHex refuses");

@@ -66,5 +66,60 @@ TEST(FirmwareMemoryTest, FirstDifferenceReadsAsTheMapsDo) {
   EXPECT_EQ(compareMemory(base, others[1]), "address 0x0011 holds BC but should hold BB");
 }
 
+// The one-pass reading used by decode and patch: the EEPROM region's bytes and lines and every
+// error exactly as readMemory gives them, whether the records go up in address or not.
+TEST(FirmwareMemoryTest, ScanReadsTheRegionAsReadMemoryDoes) {
+  const std::vector<std::string> ours = eepromRecords(EepromImage{1, 2, 3, 0xFF});
+  auto file = [](std::vector<std::string> lines) {
+    std::string f;
+    for (const std::string& l : lines) f += l + "\r\n";
+    return f + ":00000001FF\r\n";
+  };
+  std::vector<std::string> reversed(ours.rbegin(), ours.rend());
+  std::vector<std::string> twice = ours;
+  twice.insert(twice.end(), ours.begin(), ours.end());
+  std::vector<std::string> conflicting = ours;
+  conflicting.push_back(formatRecord(kData, 0x4202, std::vector<std::uint8_t>{7}));
+  std::vector<std::string> straddling = {
+      formatRecord(kData, 0x41F8, std::vector<std::uint8_t>(16, 0x11)),
+      formatRecord(kData, 0x4208, std::vector<std::uint8_t>(0x58, 0)),
+      formatRecord(kData, 0x4260, std::vector<std::uint8_t>(4, 0x22))};
+  std::vector<std::string> partial(ours.begin(), ours.begin() + 2);
+  std::vector<std::string> segmented = {":020000020000FC"};
+  segmented.insert(segmented.end(), ours.begin(), ours.end());
+  const std::string cases[] = {
+      file(ours),
+      file(reversed),
+      file(twice),
+      file(conflicting),
+      file(straddling),
+      file(partial),
+      file(segmented),
+      "\xEF\xBB\xBF" + file(ours),
+      file({}),
+      file(ours).substr(0, file(ours).size() - 13),
+      "no records\n",
+      file({":0200000001"}),
+      file({":020000020000FC", ":02FFFF00AABB9B"}),
+  };
+  for (const std::string& c : cases) {
+    const auto full = readMemory(c);
+    const auto scan = scanFile(c);
+    const bool scanned = scan && !scan->conflict;
+    ASSERT_EQ(scanned, bool(full)) << c;
+    if (!full) {
+      EXPECT_EQ(scan ? scan->conflict->text() : scan.error().text(), full.error().text()) << c;
+      continue;
+    }
+    std::size_t given = 0;
+    for (std::uint32_t a = kRegionStart; a < kRegionEnd; ++a) {
+      EXPECT_EQ(scan->memory.at(a), full->at(a)) << c << " at " << a;
+      EXPECT_EQ(scan->memory.lineOf(a), full->lineOf(a)) << c << " at " << a;
+      given += full->at(a).has_value();
+    }
+    EXPECT_EQ(scan->regionBytesGiven == 0, given == 0) << c;
+  }
+}
+
 }  // namespace
 }  // namespace tc::firmware

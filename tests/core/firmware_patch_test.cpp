@@ -161,5 +161,50 @@ TEST(FirmwarePatchTest, VerifyCatchesAWrongResult) {
   }
 }
 
+// The check made while patching reads the new text once and compares it with what the one reading
+// of the original found; it must catch what the full comparison catches, and bytes given twice.
+TEST(FirmwarePatchTest, TheCheckWhilePatchingCatchesAWrongResult) {
+  for (const char* name : {"ours_crlf", "straddle_lf", "segment_crlf"}) {
+    const std::string original = sample(std::string(name) + ".hex");
+    const std::string patched = sample(std::string(name) + ".patched.hex");
+    auto scan = scanFile(original, true);
+    ASSERT_TRUE(scan) << name;
+    EXPECT_EQ(checkPatched(*scan, patched, newRecords()), std::nullopt) << name;
+    EXPECT_TRUE(checkPatched(*scanFile(original), patched, newRecords())) << "no digest";
+  }
+  const std::string original = sample("straddle_lf.hex");
+  const std::string patched = sample("straddle_lf.patched.hex");
+  const auto scan = scanFile(original, true).value();
+  const std::string first = newRecords().front();
+  const struct {
+    const char* what;
+    std::string file;
+    const char* says;
+  } cases[] = {
+      {"a program byte changed",
+       replaceAll(patched, ":1041F000001101110211031104110511061107111B",
+                  ":1041F000001101110211031104110511061107121A"),
+       "outside the EEPROM"},
+      {"a program line given twice",
+       replaceAll(patched, ":1041F000001101110211031104110511061107111B\n",
+                  ":1041F000001101110211031104110511061107111B\n"
+                  ":1041F000001101110211031104110511061107111B\n"),
+       "outside the EEPROM"},
+      {"the configuration word lost", replaceAll(patched, ":020000003FFFC0\n", ""),
+       "outside the EEPROM"},
+      {"the old EEPROM left in", original, "address 0x4202 holds E0 but should hold A9"},
+      {"an EEPROM record given twice",
+       replaceAll(patched, first + "\n", first + "\n" + first + "\n"), "more than once"},
+      {"no end record", replaceAll(patched, ":00000001FF\n", ""), "no end-of-file record"},
+      {"a malformed record", replaceAll(patched, ":020000003FFFC0", ":020000003FFFC1"),
+       "bad checksum"},
+  };
+  for (const auto& c : cases) {
+    auto e = checkPatched(scan, c.file, newRecords());
+    ASSERT_TRUE(e) << c.what;
+    EXPECT_NE(e->message.find(c.says), std::string::npos) << c.what << ": " << e->message;
+  }
+}
+
 }  // namespace
 }  // namespace tc::firmware
