@@ -84,6 +84,7 @@ void* Arena::allocate(size_t size, size_t align) {
     pad = (align - reinterpret_cast<uintptr_t>(next_) % align) % align;
   }
   void* p = next_ + pad;
+  used_ += pad + size;
   next_ += pad + size;
   left_ -= pad + size;
   return p;

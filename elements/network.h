@@ -155,8 +155,11 @@ class Arena {
   Arena& operator=(const Arena&) = delete;
   ~Arena();
   void* allocate(size_t size, size_t align);
+  // Bytes handed out so far, padding included.
+  size_t used() const { return used_; }
 
  private:
+  size_t used_ = 0;
   std::vector<void*> blocks_;
   char* next_ = nullptr;
   size_t left_ = 0;
