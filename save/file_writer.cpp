@@ -3,6 +3,7 @@
 #include <fcntl.h>
 #include <linux/fs.h>
 #include <sys/ioctl.h>
+#include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -35,6 +36,17 @@ bool readAll(int fd, std::string& bytes, int& err, std::size_t limit, bool& tooL
     }
     bytes.append(buf, size_t(n));
   }
+}
+
+// A large file's bytes are written into fresh memory page by page; asking for huge pages turns
+// thousands of page faults into a few, which was half of reading a large firmware file.
+void preferHugePages(std::string& bytes) {
+  constexpr std::uintptr_t kHuge = std::uintptr_t(2) << 20;
+  if (bytes.capacity() < 2 * kHuge) return;
+  const auto begin = reinterpret_cast<std::uintptr_t>(bytes.data());
+  const std::uintptr_t from = (begin + kHuge - 1) & ~(kHuge - 1);
+  const std::uintptr_t to = (begin + bytes.capacity()) & ~(kHuge - 1);
+  if (to > from) (void)madvise(reinterpret_cast<void*>(from), to - from, MADV_HUGEPAGE);
 }
 
 }  // namespace
@@ -86,6 +98,7 @@ std::optional<std::string> readInputFile(const std::string& path, FileFailure& f
   if (std::uintmax_t(st.st_size) > kMaxInputBytes) return tooLong();
   fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) & ~O_NONBLOCK);
   bytes.reserve(size_t(st.st_size));
+  preferHugePages(bytes);
   // A file that grows while it is read stops at the same limit.
   if (!readAll(fd, bytes, err, kMaxInputBytes, overLimit))
     return overLimit ? tooLong() : failErr(err);
