@@ -17,8 +17,9 @@ done
 
 # The emscripten linker runs its JavaScript tools with node; they need Debian's modules.
 export NODE_PATH=${NODE_PATH:-/usr/share/nodejs}
-# For size: the page is a download, and it measured no slower than with -O3.
-emcmake cmake -S . -B build-web -G Ninja -DCMAKE_BUILD_TYPE=MinSizeRel >/dev/null
+# For speed: with the network's hot paths inlined, -O3 makes a keystroke 1.5× faster than -Os
+# (51 µs against 77 µs) for 0.1 MiB more page.
+emcmake cmake -S . -B build-web -G Ninja -DCMAKE_BUILD_TYPE=Release >/dev/null
 cmake --build build-web -j "${JOBS:-$(nproc)}"
 ls -l build-web/timercalc.html build-web/site build-web/timercalc-*-web.zip
 
