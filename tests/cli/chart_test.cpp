@@ -15,6 +15,7 @@
 
 #include "firmware/intel_hex.h"
 #include "intervals/day_chart.h"
+#include "tests/cli/process.h"
 
 extern char** environ;
 
@@ -24,17 +25,8 @@ namespace {
 namespace fs = std::filesystem;
 namespace fw = tc::firmware;
 
-std::string readBytes(const fs::path& p) {
-  std::ifstream in(p, std::ios::binary);
-  std::ostringstream s;
-  s << in.rdbuf();
-  return s.str();
-}
-
-struct Outcome {
-  int code = -1;
-  std::string out, err;
-};
+using clitest::Outcome;
+using clitest::readBytes;
 
 class ChartCli : public ::testing::Test {
  protected:
@@ -54,40 +46,15 @@ class ChartCli : public ::testing::Test {
   // standard output is a file, never a terminal.
   Outcome run(const std::vector<std::string>& args, const std::vector<std::string>& env,
               const std::string& input = "/dev/null") const {
-    const fs::path out = dir / ".stdout", err = dir / ".stderr";
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, 0, input.c_str(), O_RDONLY, 0);
-    posix_spawn_file_actions_addopen(&actions, 1, out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-    posix_spawn_file_actions_addopen(&actions, 2, err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-    std::vector<std::string> all = {TIMERCALC_CLI};
-    all.insert(all.end(), args.begin(), args.end());
-    std::vector<char*> argv;
-    for (std::string& a : all) argv.push_back(a.data());
-    argv.push_back(nullptr);
     std::vector<std::string> vars = env;
     for (char** e = environ; *e; ++e) {
       const std::string v = *e;
       if (!v.starts_with("LC_") && !v.starts_with("LANG") && !v.starts_with("COLUMNS="))
         vars.push_back(v);
     }
-    std::vector<char*> envp;
-    for (std::string& v : vars) envp.push_back(v.data());
-    envp.push_back(nullptr);
-    Outcome r;
-    pid_t pid = 0;
-    const int rc = posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), envp.data());
-    posix_spawn_file_actions_destroy(&actions);
-    EXPECT_EQ(rc, 0);
-    if (rc != 0) return r;
-    int status = 0;
-    waitpid(pid, &status, 0);
-    r.code = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
-    r.out = readBytes(out);
-    r.err = readBytes(err);
-    fs::remove(out);
-    fs::remove(err);
-    return r;
+    std::vector<std::string> words = {TIMERCALC_CLI};
+    words.insert(words.end(), args.begin(), args.end());
+    return clitest::runProgram(std::move(words), dir, input, &vars);
   }
 };
 

@@ -20,6 +20,7 @@
 #include "firmware/options.h"
 #include "firmware/patch.h"
 #include "save/file_writer.h"
+#include "tests/cli/process.h"
 
 extern char** environ;
 
@@ -29,12 +30,8 @@ namespace {
 namespace fs = std::filesystem;
 namespace fw = tc::firmware;
 
-std::string readBytes(const fs::path& p) {
-  std::ifstream in(p, std::ios::binary);
-  std::ostringstream s;
-  s << in.rdbuf();
-  return s.str();
-}
+using clitest::Outcome;
+using clitest::readBytes;
 
 void writeBytes(const fs::path& p, const std::string& bytes) {
   std::ofstream(p, std::ios::binary) << bytes;
@@ -65,11 +62,6 @@ std::vector<std::string> cliCommand() {
   if (command && *command) return splitWords(command);
   return {TIMERCALC_CLI};
 }
-
-struct Outcome {
-  int code = -1;
-  std::string out, err;
-};
 
 // A file's bytes and modification time, to show that a failed run left it alone.
 struct Snapshot {
@@ -111,32 +103,10 @@ class CliTest : public ::testing::Test {
   // comes from `input`, and a `wrapper` command (prlimit, say) may run it.
   Outcome run(const std::vector<std::string>& args, const std::string& input = "/dev/null",
               const std::vector<std::string>& wrapper = {}) const {
-    const fs::path out = dir / ".stdout", err = dir / ".stderr";
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, 0, input.c_str(), O_RDONLY, 0);
-    posix_spawn_file_actions_addopen(&actions, 1, out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-    posix_spawn_file_actions_addopen(&actions, 2, err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-    std::vector<std::string> all = wrapper;
-    for (const std::string& word : cliCommand()) all.push_back(word);
-    all.insert(all.end(), args.begin(), args.end());
-    std::vector<char*> argv;
-    for (std::string& a : all) argv.push_back(a.data());
-    argv.push_back(nullptr);
-    Outcome r;
-    pid_t pid = 0;
-    const int rc = posix_spawnp(&pid, argv[0], &actions, nullptr, argv.data(), environ);
-    posix_spawn_file_actions_destroy(&actions);
-    EXPECT_EQ(rc, 0) << "cannot start " << all[0];
-    if (rc != 0) return r;
-    int status = 0;
-    waitpid(pid, &status, 0);
-    r.code = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
-    r.out = readBytes(out);
-    r.err = readBytes(err);
-    fs::remove(out);
-    fs::remove(err);
-    return r;
+    std::vector<std::string> words = wrapper;
+    for (const std::string& word : cliCommand()) words.push_back(word);
+    words.insert(words.end(), args.begin(), args.end());
+    return clitest::runProgram(std::move(words), dir, input);
   }
 
   // Files the run left in the folder, its own output files aside.

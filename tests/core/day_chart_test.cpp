@@ -106,16 +106,7 @@ TEST(DaySpans, EachModeAndTheEdgesOfTheDay) {
   EXPECT_EQ(dayWords(dayOf(pulse(0, 0, 0)), true), "none");
 }
 
-class SeededChoices : public usermodel::Choices {
- public:
-  explicit SeededChoices(std::uint32_t seed) : gen_(seed) {}
-  unsigned pick(unsigned n) override {
-    return n == 0 ? 0 : std::uniform_int_distribution<unsigned>(0, n - 1)(gen_);
-  }
-
- private:
-  std::mt19937 gen_;
-};
+using usermodel::SeededChoices;
 
 // Random typing, emptied boxes, clamps and pulse-box clicks: after each, every panel's day comes
 // from what its cable holds, and its mode is the one the panel's own decision pictures.

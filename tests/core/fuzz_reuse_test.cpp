@@ -10,16 +10,7 @@
 namespace tc {
 namespace {
 
-class SeededChoices : public usermodel::Choices {
- public:
-  explicit SeededChoices(std::uint32_t seed) : gen_(seed) {}
-  unsigned pick(unsigned n) override {
-    return n == 0 ? 0 : std::uniform_int_distribution<unsigned>(0, n - 1)(gen_);
-  }
-
- private:
-  std::mt19937 gen_;
-};
+using usermodel::SeededChoices;
 
 #ifndef TIMERCALC_SOAK_ACTIONS
 #define TIMERCALC_SOAK_ACTIONS 100000

@@ -15,16 +15,7 @@
 namespace tc {
 namespace {
 
-class SeededChoices : public usermodel::Choices {
- public:
-  explicit SeededChoices(std::uint32_t seed) : gen_(seed) {}
-  unsigned pick(unsigned n) override {
-    return n == 0 ? 0 : std::uniform_int_distribution<unsigned>(0, n - 1)(gen_);
-  }
-
- private:
-  std::mt19937 gen_;
-};
+using usermodel::SeededChoices;
 
 std::string firstLineBytes() {
   std::ifstream in(std::string(TIMERCALC_TEST_DATA) + "/app/all_zero_state.txt", std::ios::binary);

@@ -10,6 +10,7 @@
 #include <iterator>
 #include <map>
 #include <optional>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -26,6 +27,18 @@ class Choices {
   virtual ~Choices() = default;
   // A number from 0 to n - 1.
   virtual unsigned pick(unsigned n) = 0;
+};
+
+// Choices from a seeded generator, so that a run can be repeated from its seed.
+class SeededChoices : public Choices {
+ public:
+  explicit SeededChoices(std::uint32_t seed) : gen_(seed) {}
+  unsigned pick(unsigned n) override {
+    return n == 0 ? 0 : std::uniform_int_distribution<unsigned>(0, n - 1)(gen_);
+  }
+
+ private:
+  std::mt19937 gen_;
 };
 
 inline std::string hexDigits(unsigned v, int digits) {
