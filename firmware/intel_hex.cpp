@@ -91,6 +91,14 @@ Result<Record> recordOf(const std::uint8_t* bytes, std::size_t count, std::size_
       return fail("unknown record type " + hexByte(r.type));
   }
   if (e) return *e;
+  // Only data records place their bytes by the address field; a non-zero one anywhere else is a
+  // damaged or hand-made line, and guessing which field was meant could move the whole image.
+  if (r.type >= kExtendedSegment && r.offset != 0)
+    return fail(
+        std::string(r.type == kExtendedSegment || r.type == kExtendedLinear ? "an extended address"
+                                                                            : "a start address") +
+        " record (type " + hexByte(r.type) + ") must have the address field 0000, this one has " +
+        hexByte(r.offset >> 8) + hexByte(r.offset & 0xFF));
   return r;
 }
 
