@@ -12,6 +12,7 @@
 
 #include "app/headless.h"
 #include "cli/chart.h"
+#include "firmware/asm_source.h"
 #include "firmware/intel_hex.h"
 #include "firmware/options.h"
 #include "firmware/patch.h"
@@ -151,14 +152,22 @@ Result<std::vector<std::string>> eepromRecordsOf(const std::vector<std::string>&
   return expected;
 }
 
-int generate(const TimerSettings& settings, const std::string& output, bool code) {
+// What is printed instead of the eight lines.
+enum class Printed { Lines, Code, Asm };
+
+int generate(const TimerSettings& settings, const std::string& output, Printed printed) {
   // Entered before the start-up computes, so the network computes the lines once.
   tc::HeadlessCalculator calc(settings);
   const std::vector<std::string> lines = calc.lines();
   auto records = eepromRecordsOf(lines, settings);
   if (!records) return fail(records.error().text());
-  if (code) {
+  if (printed == Printed::Code) {
     std::cout << calc.code() << "\n";
+    return 0;
+  }
+  if (printed == Printed::Asm) {
+    // The records were just checked against this very encoding.
+    std::cout << tc::firmware::asmSource(*tc::firmware::encodeImage(settings), settings);
     return 0;
   }
   if (output.empty()) {
@@ -172,12 +181,16 @@ int generate(const TimerSettings& settings, const std::string& output, bool code
   return 0;
 }
 
-int decode(const std::string& path, bool options) {
+int decode(const std::string& path, bool options, bool assembler) {
   auto bytes = readFile(path);
   if (!bytes) return fail(bytes.error().text());
-  auto settings = tc::firmware::decodeFile(*bytes);
+  auto read = tc::firmware::readEeprom(*bytes);
+  auto settings = read ? tc::firmware::decodeImage(read->image, &read->lines)
+                       : Result<TimerSettings>(read.error());
   if (!settings) return fail(shownName(path) + ": " + settings.error().text());
-  if (options)
+  if (assembler)
+    std::cout << tc::firmware::asmSource(read->image, *settings);
+  else if (options)
     std::cout << tc::firmware::optionsLine(*settings) << "\n";
   else
     std::cout << tc::firmware::describe(*settings);
@@ -244,10 +257,12 @@ const char* kDescription =
     "Intel HEX records of the EEPROM (0x4200 to 0x425F) and the end record. They go to\n"
     "standard output in UTF-8, or with -o to a file exactly as the window saves it\n"
     "(Windows-1251, CR LF, the old file replaced only once the new one is complete);\n"
-    "--code prints the EEPROM code text instead.\n"
+    "--code prints the EEPROM code text instead, --asm the 48 bytes as PIC assembler source\n"
+    "(ORG 0x2100 and DE lines, for gpasm and MPASM).\n"
     "\n"
     "  decode FILE       prints the settings held by a saved file or a firmware HEX file;\n"
-    "                    --options prints the options that reproduce them instead\n"
+    "                    --options prints the options that reproduce them instead, --asm\n"
+    "                    the EEPROM bytes as assembler source\n"
     "  patch FIRMWARE    puts the records for the settings options into a firmware HEX file,\n"
     "                    every other line and byte kept; the result is read back and checked.\n"
     "                    The options change only what they name in the settings the file\n"
@@ -265,6 +280,7 @@ const char* kFooter =
     "Examples:\n"
     "  timercalc-cli -i 1=8:00-20:30 -p 3=10 -r 06:15 -c -5 -o timer.txt\n"
     "  timercalc-cli decode --options timer.txt\n"
+    "  timercalc-cli -i 1=8:00-20:30 -r 06:15 --asm > eeprom.inc\n"
     "  timercalc-cli $(timercalc-cli decode --options old.hex) -o timer.txt\n"
     "  timercalc-cli patch Timer_nolt.hex -i 2=22:00-6:00 --pulse-length 2=30 -o new.hex\n"
     "  timercalc-cli chart -i 1=8:00-20:30 -i 2=22:00-6:00 -p 3=10";
@@ -345,6 +361,10 @@ int run(int argc, char** argv) {
       app.add_option("-o,--output", output, "Write the lines to FILE as the window saves them")
           ->type_name("FILE");
   app.add_flag("--code", code, "Print the EEPROM code text instead of the lines (not with -o)");
+  bool assembler = false;
+  app.add_flag("--asm", assembler,
+               "Print the EEPROM bytes as assembler source (ORG 0x2100, DE lines) instead of the "
+               "lines (not with -o)");
   app.set_version_flag("--version", std::string(kName) + " " + TIMERCALC_VERSION,
                        "Print the version and stop");
 
@@ -359,6 +379,9 @@ int run(int argc, char** argv) {
           ->type_name("");
   decodeCmd->add_flag("--options", asOptions,
                       "Print the one line of options that reproduces the settings");
+  bool decodeAsm = false;
+  decodeCmd->add_flag("--asm", decodeAsm,
+                      "Print the file's EEPROM bytes as assembler source (ORG 0x2100, DE lines)");
 
   std::string firmwarePath, patchOutput;
   SettingsArgs patchArgs;
@@ -414,31 +437,37 @@ int run(int argc, char** argv) {
   if (patchCmd->parsed() && firmwareOpt->count() == 0)
     return fail("patch: no firmware file given; name the Intel HEX file to patch: " +
                 std::string(kName) + " patch FIRMWARE [-o OUT] [settings]");
-  if (code && outOpt->count() > 0)
+  if (int(code) + int(assembler) + int(outOpt->count() > 0) > 1)
     return fail(
-        "--code prints the EEPROM code text and -o writes the lines to a file; give one "
-        "of them");
+        "--code prints the EEPROM code text, --asm prints assembler source and -o writes the "
+        "lines to a file; give one of them");
+  if (asOptions && decodeAsm)
+    return fail("decode: --options and --asm print the settings in two forms; give one of them");
 
   if (chart.parsed()) {
-    if (genArgs.any() || !output.empty() || code)
-      return fail("settings, -o and --code go after the command: " + std::string(kName) +
+    if (genArgs.any() || !output.empty() || code || assembler)
+      return fail("settings, -o, --code and --asm go after the command: " + std::string(kName) +
                   " chart [options] [FILE]");
     return chart.run();
   }
   const bool generating = !decodeCmd->parsed() && !patchCmd->parsed();
-  if (!generating && (genArgs.any() || !output.empty() || code))
-    return fail("settings, -o and --code go after the command: " + std::string(kName) +
+  if (!generating && (genArgs.any() || !output.empty() || code || assembler))
+    return fail("settings, -o, --code and --asm go after the command: " + std::string(kName) +
                 (decodeCmd->parsed() ? " decode FILE" : " patch FIRMWARE [options]"));
 
   for (auto [option, value] : {std::pair{outOpt, &output}, std::pair{patchOutOpt, &patchOutput}})
     if (option->count() > 0 && value->empty()) return fail("-o/--output: the file name is empty");
 
-  if (decodeCmd->parsed()) return decode(decodePath, asOptions);
+  if (decodeCmd->parsed()) return decode(decodePath, asOptions, decodeAsm);
 
   // The options are checked before any file is read.
   auto settings = checkSettings(generating ? genArgs : patchArgs);
   if (!settings) return fail(settings.error().text());
-  if (generating) return generate(*settings, output, code);
+  if (generating)
+    return generate(*settings, output,
+                    code        ? Printed::Code
+                    : assembler ? Printed::Asm
+                                : Printed::Lines);
   return patch(firmwarePath, patchOutput, patchArgs, fromStart);
 }
 

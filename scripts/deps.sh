@@ -7,6 +7,8 @@ packages=(
   libgtest-dev libgmock-dev libbenchmark-dev libcli11-dev
   qt6-base-dev qt6-translations-l10n libgl-dev fonts-liberation
   srecord
+  # gpasm assembles timercalc-cli --asm output in the tests; xprop reads the window's X title
+  gputils x11-utils
   # packaging: the .deb and the checks of what it installs
   dpkg-dev fakeroot lintian desktop-file-utils appstream man-db librsvg2-bin imagemagick
   xvfb xauth xdotool

@@ -11,6 +11,7 @@
 #include <filesystem>
 #include <fstream>
 #include <random>
+#include <regex>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -333,6 +334,77 @@ TEST_F(CliTest, DecodedOptionsGiveTheSameLinesAgain) {
   }
 }
 
+// The bytes a HEX file gives from 0x4200 to 0x425F, and how many it gives outside them.
+struct EepromPart {
+  std::vector<std::uint8_t> bytes;
+  std::size_t outside = 0;
+};
+
+EepromPart eepromPart(const std::string& hexText) {
+  EepromPart part;
+  auto memory = fw::readMemory(hexText);
+  EXPECT_TRUE(memory) << memory.error().text();
+  if (!memory) return part;
+  for (const auto& [address, value] : fw::valuesOf(*memory)) {
+    if (address >= fw::kRegionStart && address < fw::kRegionEnd)
+      part.bytes.push_back(value);
+    else
+      ++part.outside;
+  }
+  return part;
+}
+
+TEST_F(CliTest, AssemblerSourceAssemblesToTheSameEepromBytes) {
+  std::mt19937 rng(20261216);
+  std::vector<fw::TimerSettings> cases = {fw::TimerSettings{}};
+  for (int n = 0; n < 12; ++n) cases.push_back(randomSettings(rng));
+  for (const fw::TimerSettings& s : cases) {
+    const std::vector<std::string> args = fw::optionsArgs(s);
+    SCOPED_TRACE(fw::optionsLine(s));
+    Outcome source = run(args + std::vector<std::string>{"--asm"});
+    ASSERT_EQ(source.code, 0) << source.err;
+    const std::vector<std::string> lines = splitLines(source.out);
+    ASSERT_EQ(lines.size(), 8u) << source.out;
+    EXPECT_TRUE(lines[0].starts_with("; ")) << lines[0];
+    EXPECT_EQ(lines[1], "\tORG\t0x2100");
+    for (int i = 2; i < 8; ++i)
+      EXPECT_TRUE(std::regex_match(lines[i], std::regex("\tDE\t(0x[0-9A-F]{2}, ){7}0x[0-9A-F]{2}")))
+          << lines[i];
+
+    writeBytes(path("eeprom.asm"), source.out + "\tEND\n");
+    Outcome assembled = clitest::runProgram(
+        {"gpasm", "-p", "p16f628a", "-o", path("eeprom.hex"), path("eeprom.asm")}, dir,
+        "/dev/null");
+    ASSERT_EQ(assembled.code, 0) << "gpasm (package gputils): " << assembled.out << assembled.err;
+    ASSERT_EQ(run(args + std::vector<std::string>{"-o", path("state.txt")}).code, 0);
+    const EepromPart fromAsm = eepromPart(readBytes(path("eeprom.hex")));
+    const EepromPart fromRecords = eepromPart(readBytes(path("state.txt")));
+    EXPECT_EQ(fromAsm.bytes.size(), 2 * fw::kEepromSize);
+    EXPECT_EQ(fromAsm.bytes, fromRecords.bytes);
+    EXPECT_EQ(fromAsm.outside, 0u);
+
+    // Read back from the saved file, the same source.
+    Outcome decoded = run({"decode", "--asm", path("state.txt")});
+    ASSERT_EQ(decoded.code, 0) << decoded.err;
+    EXPECT_EQ(decoded.out, source.out);
+  }
+  // A firmware file's EEPROM, whatever its record layout.
+  Outcome firmware = run({"decode", "--asm", sample("straddle_lf.hex")});
+  ASSERT_EQ(firmware.code, 0) << firmware.err;
+  EXPECT_EQ(firmware.out,
+            run(splitWords(run({"decode", "--options", sample("straddle_lf.hex")}).out) +
+                std::vector<std::string>{"--asm"})
+                .out);
+  for (const std::vector<std::string>& both :
+       {std::vector<std::string>{"--asm", "--code"},
+        {"--asm", "-o", path("x.txt")},
+        {"decode", "--asm", "--options", sample("straddle_lf.hex")}}) {
+    Outcome r = run(both);
+    EXPECT_EQ(r.code, 2);
+    EXPECT_NE(r.err.find("give one of them"), std::string::npos) << r.err;
+  }
+}
+
 // ---- Patching ----
 
 TEST_F(CliTest, PatchGivesTheExpectedFileInEveryLayoutKeepingTheOtherLines) {
@@ -477,7 +549,8 @@ TEST_F(CliTest, BadArgumentsAreRefusedAndNothingIsWritten) {
       {{"-c"}, "timercalc-cli: option -c/--correction needs a value (N) right after it"},
       {{"stray"}, "\"stray\" is not expected here: the commands are decode, patch and chart"},
       {{"--code"},
-       "--code prints the EEPROM code text and -o writes the lines to a file; give one"},
+       "--code prints the EEPROM code text, --asm prints assembler source and -o writes the "
+       "lines to a file; give one of them"},
       {{"-o", "a.txt"}, "option -o/--output is given more than once; give it once"},
       {{"-i", "1=8:00-9:00", "2=10:00-11:00"}, "\"2=10:00-11:00\" is not expected here"},
       {{"decode"},
