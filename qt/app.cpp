@@ -8,6 +8,7 @@
 #include <QPixmap>
 #include <QTranslator>
 #include <clocale>
+#include <cstring>
 
 #include "qt/open_dialog.h"
 #include "qt/ports.h"
@@ -56,19 +57,28 @@ bool installQtTranslations(QCoreApplication& app, const QString& folder) {
   return true;
 }
 
-void useRussianSystemLocale() {
-  if (qEnvironmentVariableIsSet("LC_ALL")) {
-    qputenv("LANG", qgetenv("LC_ALL"));
-    qunsetenv("LC_ALL");
+void useTheUsersLocale() {
+  // Qt has set the C library's locale from the environment. Its character type is what Xlib
+  // writes the window's title in; where the user's locale is not installed the whole locale falls
+  // back to "C", and the title would go out as Latin-1, though the character set the user named is
+  // still there to use.
+  const char* type = setlocale(LC_CTYPE, nullptr);
+  if (type && (std::strcmp(type, "C") == 0 || std::strcmp(type, "POSIX") == 0)) {
+    QByteArray named = qgetenv("LC_ALL");
+    if (named.isEmpty()) named = qgetenv("LC_CTYPE");
+    if (named.isEmpty()) named = qgetenv("LANG");
+    const QByteArray set = named.mid(named.indexOf('.') + 1).toLower();
+    if (named.contains('.') && (set.startsWith("utf-8") || set.startsWith("utf8")))
+      setlocale(LC_CTYPE, "C.UTF-8");
   }
-  qputenv("LC_TIME", "ru_RU.UTF-8");
-  qputenv("LC_NUMERIC", "ru_RU.UTF-8");
-  qputenv("LC_MESSAGES", "ru_RU.UTF-8");
+  // Numbers between text and values keep the point (strtod, printf), whatever the user's locale
+  // says. Russian dates and texts come from Qt's default locale and translations, which need no
+  // system locale installed.
+  setlocale(LC_NUMERIC, "C");
 }
 
 int programMain(int argc, char** argv) {
   ignoreFileSizeSignal();
-  useRussianSystemLocale();
   // The toolkit gets the program's name alone: "-style", "-platform", "-reverse" and the like are
   // the program's own arguments, never looked at past the first. The platform comes from
   // QT_QPA_PLATFORM.
@@ -76,9 +86,7 @@ int programMain(int argc, char** argv) {
   int qtArgc = 1;
   char* qtArgv[] = {argc > 0 && argv[0] ? argv[0] : fallbackName, nullptr};
   QApplication app(qtArgc, qtArgv);
-  // Qt has set the C library's locale from the environment; numbers between text and values must
-  // keep the point (strtod, printf), whatever the user's locale says.
-  setlocale(LC_NUMERIC, "C");
+  useTheUsersLocale();
   app.setQuitOnLastWindowClosed(false);
   installQtTranslations(app);  // without them the window starts all the same, with Qt's English
   app.setWindowIcon(QIcon(QPixmap::fromImage(toImage(iconResource()))));

@@ -30,11 +30,9 @@ class QtLoop final : public LoopPort {
 // the folder Qt's installation keeps them in. False, and nothing changed, when they are missing.
 bool installQtTranslations(QCoreApplication& app, const QString& folder = {});
 
-// Before the QApplication is made: Qt reads the system locale, which the file dialogs' sizes and
-// dates follow, from the environment. Russian for dates, numbers and messages, the user's own for
-// the rest. Once the application is made, setlocale(LC_NUMERIC, "C") keeps the C library's numbers
-// as the program reads and writes them.
-void useRussianSystemLocale();
+// Once the QApplication is made: the user's own locale for the C library, with the character set
+// the user named even where that locale is not installed, and "C" numbers.
+void useTheUsersLocale();
 
 // The whole program, with a QApplication already made; gives the exit code.
 int runQtProgram(int argc, const char* const* argv);

@@ -2,7 +2,6 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
-#include <clocale>
 
 #include "qt/app.h"
 #include "qt/views.h"
@@ -11,9 +10,8 @@ int main(int argc, char** argv) {
   ::testing::InitGoogleTest(&argc, argv);
   if (GTEST_FLAG_GET(list_tests)) return RUN_ALL_TESTS();  // listing needs no display
   if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
-  tc::gui::useRussianSystemLocale();  // as the program does
   QApplication app(argc, argv);
-  setlocale(LC_NUMERIC, "C");
+  tc::gui::useTheUsersLocale();  // as the program does
   app.setQuitOnLastWindowClosed(false);
   tc::gui::installFontSubstitutions();
   return RUN_ALL_TESTS();
