@@ -29,6 +29,7 @@ std::optional<std::string> QtOpenDialogPort::askOpenPath(const OpenDialogRequest
     dialog->setWindowModality(Qt::WindowModal);
     dialog->setWindowTitle(QString::fromStdString(request.title));
     dialog->setNameFilters(nameFilters(request.filter));
+    showDatesAsTexts(dialog);
   }
   const QString folder = request.initialDir == "." || request.initialDir.empty()
                              ? QDir::currentPath()

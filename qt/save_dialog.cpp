@@ -6,7 +6,11 @@
 #include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QFileSystemModel>
+#include <QHeaderView>
+#include <QIdentityProxyModel>
 #include <QMessageBox>
+#include <QTreeView>
 
 namespace tc::gui {
 
@@ -40,7 +44,38 @@ class PathCheckingDialog final : public QFileDialog {
   }
 };
 
+// The list's columns as the file model numbers them.
+enum Column { kName, kSize, kType, kDate };
+
+class LocalizedFileList final : public QIdentityProxyModel {
+ public:
+  using QIdentityProxyModel::QIdentityProxyModel;
+
+  QVariant data(const QModelIndex& index, int role) const override {
+    if (role == Qt::DisplayRole && (index.column() == kSize || index.column() == kDate))
+      if (const auto* files = qobject_cast<QFileSystemModel*>(sourceModel())) {
+        const QModelIndex source = mapToSource(index);
+        if (index.column() == kDate)
+          return QLocale().toString(files->lastModified(source), QLocale::ShortFormat);
+        if (!files->isDir(source)) return QLocale().formattedDataSize(files->size(source));
+      }
+    return QIdentityProxyModel::data(index, role);
+  }
+};
+
 }  // namespace
+
+void showDatesAsTexts(QFileDialog* dialog) {
+  dialog->setProxyModel(new LocalizedFileList(dialog));
+  // The dialog sizes the column for an English date; a Russian one has a four-digit year.
+  if (auto* list = dialog->findChild<QTreeView*>()) {
+    const QString widest =
+        QLocale().toString(QDateTime(QDate(2088, 12, 28), QTime(20, 48)), QLocale::ShortFormat);
+    const QFontMetrics metrics(list->font());
+    const int needed = metrics.horizontalAdvance(widest) + metrics.horizontalAdvance("MM");
+    if (list->header()->sectionSize(kDate) < needed) list->header()->resizeSection(kDate, needed);
+  }
+}
 
 void closePopupsOf(QFileDialog* dialog) {
   for (QCompleter* completer : dialog->findChildren<QCompleter*>()) {
@@ -67,6 +102,7 @@ std::optional<std::string> QtSaveDialogPort::askSavePath(const SaveDialogRequest
     dialog_->setFileMode(QFileDialog::AnyFile);
     dialog_->setWindowModality(Qt::WindowModal);
     dialog_->setNameFilters(nameFilters(request.filter));
+    showDatesAsTexts(dialog_);
   }
   static_cast<PathCheckingDialog*>(dialog_.data())->folderMustExist = request.folderMustExist;
   dialog_->setWindowTitle(QString::fromStdString(request.title));

@@ -34,6 +34,11 @@ class QtSaveDialogPort final : public SaveDialogPort {
 // takes its completion back when it has the focus again.
 void closePopupsOf(QFileDialog* dialog);
 
+// The file list's sizes and dates in the language of the dialog's texts (the default locale), not
+// the system one, and a date column wide enough for the whole date. Once per dialog, before it is
+// first shown.
+void showDatesAsTexts(QFileDialog* dialog);
+
 // "Description|pattern|..." pairs as Qt name filters: "All|*.*" gives "All (*.*)".
 QStringList nameFilters(const std::string& filter);
 

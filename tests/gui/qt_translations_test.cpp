@@ -1,11 +1,14 @@
-// Qt's own texts in Russian whatever the locale (ctest runs this with LANG=C): the save dialog,
-// its replacement question and a text box's menu. Screenshots of all three go to screenshots/.
+// Qt's own texts in Russian whatever the locale (ctest runs this with LANG=C): the save dialog
+// with its list's dates, its replacement question and a text box's menu. Screenshots of all three
+// go to screenshots/.
 #include <gtest/gtest.h>
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QDeadlineTimer>
 #include <QDir>
 #include <QFileDialog>
+#include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
@@ -14,6 +17,7 @@
 #include <QTemporaryDir>
 #include <QTimer>
 #include <QTranslator>
+#include <QTreeView>
 #include <fstream>
 #include <memory>
 
@@ -54,6 +58,35 @@ QStringList english(const QStringList& texts) {
   return found;
 }
 
+// A file's row in a dialog's list as it shows: its size, its date and how wide the date column is.
+struct Listed {
+  QString size, date;
+  int dateWidth = 0, dateColumn = 0;
+};
+
+Listed listedFile(QFileDialog* d, const QString& name) {
+  Listed listed;
+  auto* list = d->findChild<QTreeView*>();
+  if (!list) return listed;
+  // The folder is read in the background.
+  QModelIndex row;
+  QDeadlineTimer deadline(5000);
+  while (!deadline.hasExpired()) {
+    QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+    const QModelIndex root = list->rootIndex();
+    for (int r = 0; r < list->model()->rowCount(root) && !row.isValid(); ++r)
+      if (list->model()->index(r, 0, root).data().toString() == name)
+        row = list->model()->index(r, 0, root);
+    if (row.isValid()) break;
+  }
+  if (!row.isValid()) return listed;
+  listed.size = row.siblingAtColumn(1).data().toString();
+  listed.date = row.siblingAtColumn(3).data().toString();
+  listed.dateWidth = list->fontMetrics().horizontalAdvance(listed.date);
+  listed.dateColumn = list->header()->sectionSize(3);
+  return listed;
+}
+
 struct QtTranslationsTest : ::testing::Test {
   QString before = QDir::currentPath();
   void TearDown() override { QDir::setCurrent(before); }
@@ -73,11 +106,13 @@ TEST_F(QtTranslationsTest, QtDialogsAndMenusSpeakRussianWhateverTheLocale) {
 
   gui::QtSaveDialogPort port;
   QStringList dialogTexts, questionTexts;
+  Listed listed;
   QString question;
   QTimer::singleShot(0, [&] {
     QFileDialog* d = port.dialog();
     ASSERT_NE(d, nullptr);
     dialogTexts = textsOf(d);
+    listed = listedFile(d, "Config_EEPROM_nolt.txt");
     screenshot(d, "qt-save-dialog.png");
     // The offered name exists: accepting asks whether to replace it. Answer no, then cancel.
     QTimer::singleShot(0, [&] {
@@ -97,7 +132,12 @@ TEST_F(QtTranslationsTest, QtDialogsAndMenusSpeakRussianWhateverTheLocale) {
   EXPECT_TRUE(dialogTexts.contains("Отмена")) << dialogTexts.join(" | ").toStdString();
   EXPECT_EQ(english(dialogTexts), QStringList()) << english(dialogTexts).join(" | ").toStdString();
   EXPECT_TRUE(question.contains("Config_EEPROM_nolt.txt")) << question.toStdString();
-  EXPECT_EQ(QLocale::system().language(), QLocale::Russian);  // the list's sizes and dates
+  // Russian dates in full, the locale's own or none (ctest runs this with LC_ALL=C).
+  EXPECT_TRUE(QRegularExpression(R"(^\d\d\.\d\d\.\d{4} \d\d:\d\d$)").match(listed.date).hasMatch())
+      << listed.date.toStdString();
+  EXPECT_GE(listed.dateColumn, listed.dateWidth) << listed.date.toStdString();
+  EXPECT_TRUE(QRegularExpression("^4 [а-я]+$").match(listed.size).hasMatch())
+      << listed.size.toStdString();
   EXPECT_EQ(english(questionTexts), QStringList())
       << english(questionTexts).join(" | ").toStdString();
   EXPECT_TRUE(questionTexts.contains("Да")) << questionTexts.join(" | ").toStdString();
