@@ -16,6 +16,14 @@ namespace tc {
 inline constexpr const char* kDayChartTitle = "Суточный график";
 inline constexpr const char* kDayChartItem = "Суточный график…";
 
+// Where the chart's window goes (outer rectangles, screen pixels): below the main window `main`,
+// else beside it on the right, else above, else on the left, at `wanted` size where that fits in
+// the screen's work area `screen`, else in the largest of those free strips, shrunk to it but not
+// below `minimum`. Only when no strip takes even the minimum does it overlap the main window: at
+// its least height at the bottom of the screen.
+Rect chartWindowPlace(const Rect& main, const Rect& screen, int wantedWidth, int wantedHeight,
+                      int minimumWidth, int minimumHeight);
+
 // The settings an EEPROM code text holds; nothing while the text is incomplete (before every
 // panel's first pass) or not a code text at all.
 std::optional<firmware::TimerSettings> settingsOfCode(std::string_view code);

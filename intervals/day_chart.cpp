@@ -12,27 +12,124 @@ constexpr uint32_t kThreeHourLine = 0xFFA0A0A0;
 constexpr uint32_t kFrame = 0xFF808080;
 constexpr int kRows = firmware::kIntervalCount;
 
-// Digits of 3 x 5 dots, a row of three bits per line, top first.
-constexpr int kDigits[10][5] = {
-    {7, 5, 5, 5, 7}, {2, 6, 2, 2, 7}, {7, 1, 7, 4, 7}, {7, 1, 7, 1, 7}, {5, 5, 7, 1, 1},
-    {7, 4, 7, 1, 7}, {7, 4, 7, 5, 7}, {7, 1, 1, 1, 1}, {7, 5, 7, 5, 7}, {7, 5, 7, 1, 7},
-};
-
-// Anything that takes filled rectangles: the bitmap or the SVG.
-using Fill = std::function<void(uint32_t colour, int x, int y, int w, int h)>;
-// A label of digits with its top-left corner at (x, y), as the bitmap or the SVG writes it.
-using Label = std::function<void(const std::string& digits, int x, int y)>;
-
-int textWidth(const std::string& digits, int scale) {
-  return int(digits.size()) * 4 * scale - scale;
+// The text widths the SVG is laid out with: wide enough for the common sans-serif faces, so that
+// a meaning never runs off the picture.
+int estimatedWidth(const std::string& utf8, int size) {
+  int chars = 0;
+  for (unsigned char c : utf8) chars += (c & 0xC0) != 0x80;
+  return (chars * size * 62 + 99) / 100;
 }
 
-// The whole drawing, once, for both outputs.
-void draw(const Day& day, const DayChartGeometry& g, std::optional<int> now, const Fill& fill,
-          const Label& label) {
+// The widest words a row can have.
+const char* kWidestMeaning = "импульс 255 с в 23:59";
+
+std::string hexColour(uint32_t c) {
+  char buf[8];
+  std::snprintf(buf, sizeof buf, "#%06X", unsigned(c & 0xFFFFFFu));
+  return buf;
+}
+
+std::string escaped(const std::string& text) {
+  std::string out;
+  for (char c : text) {
+    if (c == '&')
+      out += "&amp;";
+    else if (c == '<')
+      out += "&lt;";
+    else if (c == '>')
+      out += "&gt;";
+    else
+      out += c;
+  }
+  return out;
+}
+
+}  // namespace
+
+const std::vector<DayChartLegendEntry>& dayChartLegend() {
+  static const std::vector<DayChartLegendEntry> entries = {
+      {kChartOn, "включено", "█", "on", "#"},
+      {kChartPulse, "импульс", "┃", "pulse", "|"},
+      {kChartOff, "выключение", "▼", "switch-off", "v"},
+  };
+  return entries;
+}
+
+int DayChartType::widthOf(const std::string& utf8) const {
+  return measure ? measure(utf8) : estimatedWidth(utf8, size);
+}
+
+DayChartLayout::DayChartLayout(int w, int h, const DayChartType& type)
+    : width(std::max(0, w)), height(std::max(0, h)), textSize(std::max(1, type.size)) {
+  const int t = textSize, pad = std::max(2, t / 2);
+  plotLeft = pad + type.widthOf("8") + pad;
+  plotTop = 2 * t;
+  int right = width - pad;
+  const int meaningWidth = type.widthOf(kWidestMeaning);
+  // The words go when they would leave the day too narrow; the tips still give them.
+  if (right - meaningWidth - 2 * pad - plotLeft >= std::max(120, width / 2)) {
+    meanings = true;
+    right -= meaningWidth + 2 * pad;
+  }
+  int bottom = height - pad;
+  if (bottom - 2 * t - plotTop >= 8 * std::max(6, t)) {
+    legend = true;
+    legendTop = height - 2 * t;
+    bottom = legendTop - pad / 2;
+  }
+  plotWidth = right - plotLeft;
+  plotHeight = bottom - plotTop;
+  // Below this the rows and the hours would run together: background only.
+  if (plotWidth < 48 || plotHeight < 3 * kRows) {
+    plotWidth = plotHeight = 0;
+    meanings = legend = false;
+  }
+}
+
+int DayChartLayout::xOf(int second) const {
+  const long long s = std::clamp(second, 0, kSecondsPerDay);
+  return plotLeft + int(s * plotWidth / kSecondsPerDay);
+}
+
+int DayChartLayout::rowTop(int row) const { return plotTop + row * plotHeight / kRows; }
+
+int DayChartLayout::barTop(int row) const {
+  return rowTop(row) + std::max(1, (rowTop(row + 1) - rowTop(row)) / 5);
+}
+
+int DayChartLayout::barBottom(int row) const {
+  return rowTop(row + 1) - std::max(1, (rowTop(row + 1) - rowTop(row)) / 5);
+}
+
+int DayChartLayout::markWidth() const { return std::max(2, textSize / 6); }
+
+std::optional<std::string> DayChartList::tipAt(int x, int y) const {
+  for (const DayChartRowArea& r : rows)
+    if (x >= r.x && x < r.x + r.w && y >= r.y && y < r.y + r.h) return r.tip;
+  return std::nullopt;
+}
+
+std::string DayChartList::description() const {
+  std::string text;
+  for (const DayChartRowArea& r : rows) text += r.tip + "\n";
+  return text;
+}
+
+DayChartList dayChartList(const Day& day, int width, int height, const DayChartType& type,
+                          std::optional<int> now) {
+  DayChartList list{DayChartLayout(width, height, type), {}, {}, {}};
+  const DayChartLayout& g = list.layout;
+  auto fill = [&](uint32_t colour, int x, int y, int w, int h) {
+    if (w > 0 && h > 0) list.boxes.push_back({colour, x, y, w, h});
+  };
+  auto text = [&](DayChartRole role, std::string words, int x, int y, int w, int h,
+                  DayChartAlign align) {
+    list.texts.push_back({role, std::move(words), x, y, w, h, align});
+  };
   fill(kChartBackground, 0, 0, g.width, g.height);
-  if (!g.drawable()) return;
-  const int f = g.scale, right = g.plotLeft + g.plotWidth, bottom = g.plotTop + g.plotHeight;
+  if (!g.drawable()) return list;
+  const int t = g.textSize, pad = std::max(2, t / 2);
+  const int right = g.plotLeft + g.plotWidth, bottom = g.plotTop + g.plotHeight;
   fill(kChartPlot, g.plotLeft, g.plotTop, g.plotWidth, g.plotHeight);
 
   for (int r = 1; r < kRows; ++r) fill(kHourLine, g.plotLeft, g.rowTop(r), g.plotWidth, 1);
@@ -45,12 +142,6 @@ void draw(const Day& day, const DayChartGeometry& g, std::optional<int> now, con
   fill(kFrame, g.plotLeft, g.plotTop, 1, g.plotHeight);
   fill(kFrame, right - 1, g.plotTop, 1, g.plotHeight);
 
-  for (int h = 0; h <= 24; h += 3) {
-    const std::string digits = std::to_string(h);
-    const int w = textWidth(digits, f);
-    label(digits, std::clamp(g.xOf(h * 3600) - w / 2, 0, std::max(0, g.width - w)), f);
-  }
-
   // A mark keeps its width inside the plot.
   auto mark = [&](uint32_t colour, int from, int to, int top, int height) {
     int x = g.xOf(from);
@@ -61,8 +152,6 @@ void draw(const Day& day, const DayChartGeometry& g, std::optional<int> now, con
   for (int r = 0; r < kRows; ++r) {
     const IntervalDay& d = day[size_t(r)];
     const int top = g.barTop(r), height = g.barBottom(r) - g.barTop(r);
-    label(std::to_string(r + 1), (g.plotLeft - 3 * f) / 2,
-          (g.rowTop(r) + g.rowTop(r + 1) - 5 * f) / 2);
     for (const DaySpan& s : d.on) {
       if (s.to <= s.from) continue;
       const int x = g.xOf(s.from);
@@ -72,97 +161,81 @@ void draw(const Day& day, const DayChartGeometry& g, std::optional<int> now, con
     if (d.offMark)
       mark(kChartOff, *d.offMark, *d.offMark, g.rowTop(r) + 1, g.rowTop(r + 1) - g.rowTop(r) - 1);
   }
-
   if (now) {
-    const int w = std::max(1, f / 2);
+    const int w = std::max(1, t / 8);
     const int x = std::clamp(g.xOf(*now), g.plotLeft, right - w);
-    fill(kChartNow, x, g.plotTop - f, w, g.plotHeight + f);
+    fill(kChartNow, x, g.plotTop - t / 3, w, g.plotHeight + t / 3);
   }
-}
 
-std::string hexColour(uint32_t c) {
-  char buf[8];
-  std::snprintf(buf, sizeof buf, "#%06X", unsigned(c & 0xFFFFFFu));
-  return buf;
-}
-
-}  // namespace
-
-DayChartGeometry::DayChartGeometry(int w, int h) : width(std::max(0, w)), height(std::max(0, h)) {
-  scale = std::max(1, std::min(height / 90, width / 240));
-  plotLeft = 6 * scale;
-  plotTop = 8 * scale;
-  plotWidth = width - plotLeft - 4 * scale;
-  plotHeight = height - plotTop - 2 * scale;
-  // Below this the rows and the hours would run together: background only.
-  if (plotWidth < 48 || plotHeight < 3 * kRows) plotWidth = plotHeight = 0;
-}
-
-int DayChartGeometry::xOf(int second) const {
-  const long long s = std::clamp(second, 0, kSecondsPerDay);
-  return plotLeft + int(s * plotWidth / kSecondsPerDay);
-}
-
-int DayChartGeometry::rowTop(int row) const { return plotTop + row * plotHeight / kRows; }
-
-int DayChartGeometry::barTop(int row) const {
-  return rowTop(row) + std::max(1, (rowTop(row + 1) - rowTop(row)) / 5);
-}
-
-int DayChartGeometry::barBottom(int row) const {
-  return rowTop(row + 1) - std::max(1, (rowTop(row + 1) - rowTop(row)) / 5);
-}
-
-int DayChartGeometry::markWidth() const { return std::max(2, scale); }
-
-Bitmap dayChartBitmap(const Day& day, int width, int height, std::optional<int> now) {
-  const DayChartGeometry g(width, height);
-  Bitmap b{g.width, g.height, std::vector<uint32_t>(size_t(g.width) * size_t(g.height))};
-  auto fill = [&](uint32_t colour, int x, int y, int w, int h) {
-    const int x0 = std::max(0, x), y0 = std::max(0, y);
-    const int x1 = std::min(b.width, x + w), y1 = std::min(b.height, y + h);
-    for (int row = y0; row < y1; ++row)
-      std::fill_n(b.pixels.begin() + ptrdiff_t(size_t(row) * size_t(b.width) + size_t(x0)),
-                  std::max(0, x1 - x0), colour);
-  };
-  auto label = [&](const std::string& digits, int x, int y) {
-    const int f = g.scale;
-    for (char c : digits) {
-      for (int row = 0; row < 5; ++row)
-        for (int col = 0; col < 3; ++col)
-          if (kDigits[c - '0'][row] & (4 >> col)) fill(kChartText, x + col * f, y + row * f, f, f);
-      x += 4 * f;
+  // The hours above the plot, centred on their lines but kept on the chart.
+  for (int h = 0; h <= 24; h += 3) {
+    const std::string digits = std::to_string(h);
+    const int w = type.widthOf(digits) + 2;
+    const int x = std::clamp(g.xOf(h * 3600) - w / 2, 0, std::max(0, g.width - w));
+    text(DayChartRole::Axis, digits, x, 0, w, g.plotTop - t / 3, DayChartAlign::Middle);
+  }
+  for (int r = 0; r < kRows; ++r) {
+    const int top = g.rowTop(r), h = g.rowTop(r + 1) - top;
+    text(DayChartRole::Row, std::to_string(r + 1), 0, top, g.plotLeft - pad / 2, h,
+         DayChartAlign::Middle);
+    if (g.meanings)
+      text(DayChartRole::Meaning, dayWords(day[size_t(r)]), right + pad, top, g.width - right - pad,
+           h, DayChartAlign::Start);
+    list.rows.push_back({r, 0, top, g.width, h, dayTip(r, day[size_t(r)])});
+  }
+  if (g.legend) {
+    const int swatch = std::max(4, t * 3 / 4), mid = g.legendTop + t;
+    int x = g.plotLeft;
+    for (const DayChartLegendEntry& e : dayChartLegend()) {
+      fill(e.colour, x, mid - swatch / 2, swatch, swatch);
+      x += swatch + t / 3;
+      const int w = type.widthOf(e.word) + 2;
+      text(DayChartRole::Legend, e.word, x, g.legendTop, w, 2 * t, DayChartAlign::Start);
+      x += w + t;
     }
-  };
-  draw(day, g, now, fill, label);
-  return b;
+  }
+  return list;
 }
 
 std::string dayChartSvg(const Day& day, int width, int height, std::optional<int> now) {
-  const DayChartGeometry g(width, height);
-  const std::string w = std::to_string(g.width), h = std::to_string(g.height);
+  const DayChartType type;
+  const DayChartList list = dayChartList(day, width, height, type, now);
+  const std::string w = std::to_string(list.layout.width), h = std::to_string(list.layout.height);
+  auto n = [](int v) { return std::to_string(v); };
   std::string svg =
       "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
       "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"" +
       w + "\" height=\"" + h + "\" viewBox=\"0 0 " + w + " " + h +
-      "\">\n<title>Суточный график</title>\n";
-  auto fill = [&](uint32_t colour, int x, int y, int rw, int rh) {
-    if (rw <= 0 || rh <= 0) return;
-    svg += "<rect x=\"" + std::to_string(x) + "\" y=\"" + std::to_string(y) + "\" width=\"" +
-           std::to_string(rw) + "\" height=\"" + std::to_string(rh) + "\" fill=\"" +
-           hexColour(colour) + "\"/>\n";
-  };
-  // Digits of the bitmap's height, set in the reader's sans-serif face.
-  auto label = [&](const std::string& digits, int x, int y) {
-    const int f = g.scale;
-    svg += "<text x=\"" + std::to_string(x + textWidth(digits, f) / 2) + "\" y=\"" +
-           std::to_string(y + 5 * f) + "\" font-family=\"sans-serif\" font-size=\"" +
-           std::to_string(6 * f) + "\" text-anchor=\"middle\" fill=\"" + hexColour(kChartText) +
-           "\">" + digits + "</text>\n";
-  };
-  draw(day, g, now, fill, label);
+      "\" font-family=\"sans-serif\" font-size=\"" + n(type.size) + "\" fill=\"" +
+      hexColour(kChartText) + "\">\n<title>Суточный график</title>\n";
+  for (const DayChartBox& b : list.boxes)
+    svg += "<rect x=\"" + n(b.x) + "\" y=\"" + n(b.y) + "\" width=\"" + n(b.w) + "\" height=\"" +
+           n(b.h) + "\" fill=\"" + hexColour(b.colour) + "\"/>\n";
+  static const char* kRoles[] = {"axis", "row", "meaning", "legend"};
+  for (const DayChartText& t : list.texts) {
+    // The baseline a little below the middle of the box: the middle of a capital or a digit.
+    const int x = t.align == DayChartAlign::Start    ? t.x
+                  : t.align == DayChartAlign::Middle ? t.x + t.w / 2
+                                                     : t.x + t.w;
+    const char* anchor = t.align == DayChartAlign::Start    ? "start"
+                         : t.align == DayChartAlign::Middle ? "middle"
+                                                            : "end";
+    svg += "<text class=\"" + std::string(kRoles[int(t.role)]) + "\" x=\"" + n(x) + "\" y=\"" +
+           n(t.y + t.h / 2 + type.size * 7 / 20) + "\" text-anchor=\"" + anchor + "\">" +
+           escaped(t.text) + "</text>\n";
+  }
+  // Over everything, unseen: each row's words, for a pointer resting on it.
+  for (const DayChartRowArea& r : list.rows)
+    svg += "<rect class=\"tip\" x=\"" + n(r.x) + "\" y=\"" + n(r.y) + "\" width=\"" + n(r.w) +
+           "\" height=\"" + n(r.h) + "\" fill=\"#FFFFFF\" fill-opacity=\"0\"><title>" +
+           escaped(r.tip) + "</title></rect>\n";
   svg += "</svg>\n";
   return svg;
+}
+
+std::string dayTip(int row, const IntervalDay& day, bool ascii) {
+  return (ascii ? "Interval " : "Интервал ") + std::to_string(row + 1) + ": " +
+         dayWords(day, ascii);
 }
 
 std::string dayWords(const IntervalDay& day, bool ascii) {
@@ -240,7 +313,12 @@ std::string dayChartText(const Day& day, const DayTextStyle& style) {
     }
     out += "  " + dayWords(d, style.ascii) + "\n";
   }
-  return out;
+  std::string legend = " ";
+  for (const DayChartLegendEntry& e : dayChartLegend())
+    legend += std::string(" ") + (style.ascii ? e.asciiGlyph : e.glyph) + " " +
+              (style.ascii ? e.asciiWord : e.word) + " ";
+  legend.pop_back();
+  return out + legend + "\n";
 }
 
 }  // namespace tc

@@ -1,13 +1,14 @@
-// The window "Суточный график": the day of the eight intervals, drawn by the core from the main
-// window's records and redrawn after every change of them. Not modal; Esc closes it.
+// The window "Суточный график": the day of the eight intervals, described by the core from the main
+// window's records and drawn here with the window's own font, redrawn after every change of them.
+// Not modal; Esc closes it. A row's words show as its tool tip.
 #pragma once
 
-#include <QImage>
 #include <QTimer>
 #include <QWidget>
 #include <optional>
 
 #include "app/day_chart_feed.h"
+#include "intervals/day_chart.h"
 
 namespace tc::gui {
 
@@ -18,13 +19,19 @@ class DayChartWindow final : public QWidget {
 
   // The time of day the grey line marks; the clock's own when not set (tests fix it).
   void setTimeOfDay(std::optional<int> second);
+  // Moves the window next to `owner`'s frame, clear of it, on its screen.
+  void placeBeside(QWidget* owner);
+  // The chart at the window's present size, as it is drawn.
+  DayChartList list() const;
 
  protected:
   void paintEvent(QPaintEvent* e) override;
   void keyPressEvent(QKeyEvent* e) override;
+  bool event(QEvent* e) override;
 
  private:
   int secondOfDay() const;
+  void changed();
 
   DayChartFeed feed_;
   QTimer clock_;  // moves the line of the time of day

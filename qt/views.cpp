@@ -247,6 +247,8 @@ class WindowView final : public View<QWidget, THIMainForm> {
   void showDayChart() {
     if (!model_) return;
     if (!chart_) chart_ = new DayChartWindow(*model_, this);
+    // Opened anew beside the window, never over its panels; once open, where the user put it.
+    if (!chart_->isVisible()) chart_->placeBeside(this);
     chart_->show();
     chart_->raise();
     chart_->activateWindow();

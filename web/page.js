@@ -337,24 +337,31 @@ var TCPage = (function () {
     var d = $('chart');
     if (!d.open) {
       d.show();
-      if (!d.style.top) {
-        var left = (document.documentElement.clientWidth - d.offsetWidth) / 2;
-        d.style.left = window.scrollX + Math.max(0, left) + 'px';
-        d.style.top = window.scrollY + area.getBoundingClientRect().bottom + 8 + 'px';
-      }
+      placeChart(d);
       chartClock = setInterval(drawChart, 20000);
     }
     drawChart();
+  }
+
+  // Each time it opens the chart floats over the page (fixed, so it never makes the page larger):
+  // centred, below the window where it fits there, else as low as it fits in the viewport.
+  function placeChart(d) {
+    var view = document.documentElement;
+    var below = area.getBoundingClientRect().bottom + 8;
+    d.style.left = Math.max(8, (view.clientWidth - d.offsetWidth) / 2) + 'px';
+    d.style.top = Math.max(8, Math.min(below, view.clientHeight - 8 - d.offsetHeight)) + 'px';
   }
 
   function dragChart(e) {
     if (e.button !== 0 || e.target.closest('button')) return;
     e.preventDefault();
     var d = $('chart'), bar = e.currentTarget;
-    var dx = e.pageX - d.offsetLeft, dy = e.pageY - d.offsetTop;
+    var dx = e.clientX - d.offsetLeft, dy = e.clientY - d.offsetTop;
     var move = function (m) {
-      d.style.left = Math.max(0, m.pageX - dx) + 'px';
-      d.style.top = Math.max(0, m.pageY - dy) + 'px';
+      // The title bar stays within reach.
+      var view = document.documentElement;
+      d.style.left = Math.max(0, Math.min(m.clientX - dx, view.clientWidth - 48)) + 'px';
+      d.style.top = Math.max(0, Math.min(m.clientY - dy, view.clientHeight - 24)) + 'px';
     };
     var end = function () {
       bar.removeEventListener('pointermove', move);

@@ -1,6 +1,7 @@
 #include "win32/day_chart_window.h"
 
-#include "intervals/day_chart.h"
+#include <commctrl.h>
+
 #include "save/win32_text.h"
 
 namespace tc::win32 {
@@ -9,6 +10,36 @@ namespace {
 constexpr wchar_t kClass[] = L"TimercalcDayChart";
 constexpr UINT_PTR kClockTimer = 1;
 constexpr UINT kClockMs = 20'000;  // moves the line of the time of day
+constexpr int kWidth = 960, kHeight = 360, kMinWidth = 240, kMinHeight = 120;  // client, at 96 dpi
+
+// The resolution of the monitor a window is on; GetDpiForWindow came with Windows 10.
+int dpiOf(HWND hwnd) {
+  using GetDpi = UINT(WINAPI*)(HWND);
+  static const auto get = reinterpret_cast<GetDpi>(
+      reinterpret_cast<void*>(GetProcAddress(GetModuleHandleW(L"user32.dll"), "GetDpiForWindow")));
+  int dpi = get && hwnd ? int(get(hwnd)) : 0;
+  if (dpi <= 0) {
+    HDC dc = GetDC(nullptr);
+    dpi = dc ? GetDeviceCaps(dc, LOGPIXELSY) : 96;
+    if (dc) ReleaseDC(nullptr, dc);
+  }
+  return dpi > 0 ? dpi : 96;
+}
+
+COLORREF colourOf(uint32_t argb) {
+  return RGB((argb >> 16) & 0xFF, (argb >> 8) & 0xFF, argb & 0xFF);
+}
+
+std::wstring wide(const std::string& text) { return toUtf16(text).value_or(L""); }
+
+// The outer size of a client area of w x h at `dpi`.
+SIZE outerSize(HWND hwnd, int w, int h) {
+  const int dpi = dpiOf(hwnd);
+  RECT r{0, 0, MulDiv(w, dpi, 96), MulDiv(h, dpi, 96)};
+  AdjustWindowRectEx(&r, DWORD(GetWindowLongW(hwnd, GWL_STYLE)), FALSE,
+                     DWORD(GetWindowLongW(hwnd, GWL_EXSTYLE)));
+  return {r.right - r.left, r.bottom - r.top};
+}
 
 }  // namespace
 
@@ -19,6 +50,27 @@ DayChartWindow::DayChartWindow(Control& window)
 
 DayChartWindow::~DayChartWindow() {
   if (hwnd_) DestroyWindow(hwnd_);
+  if (font_) DeleteObject(font_);
+}
+
+HFONT DayChartWindow::font() const {
+  const int dpi = dpiOf(hwnd_);
+  if (font_ && fontDpi_ == dpi) return font_;
+  if (font_) DeleteObject(font_);
+  // The message font's face, at nine points for this window's resolution.
+  NONCLIENTMETRICSW metrics{};
+  metrics.cbSize = sizeof metrics;
+  LOGFONTW face{};
+  if (SystemParametersInfoW(SPI_GETNONCLIENTMETRICS, sizeof metrics, &metrics, 0))
+    face = metrics.lfMessageFont;
+  else
+    GetObjectW(GetStockObject(DEFAULT_GUI_FONT), sizeof face, &face);
+  face.lfHeight = -MulDiv(9, dpi, 72);
+  face.lfWidth = 0;
+  face.lfQuality = CLEARTYPE_QUALITY;
+  font_ = CreateFontIndirectW(&face);
+  fontDpi_ = dpi;
+  return font_;
 }
 
 void DayChartWindow::show(HWND owner) {
@@ -36,6 +88,25 @@ void DayChartWindow::show(HWND owner) {
     const std::wstring title = toUtf16(kDayChartTitle).value_or(L"");
     CreateWindowExW(0, kClass, title.c_str(), WS_OVERLAPPEDWINDOW, CW_USEDEFAULT, CW_USEDEFAULT,
                     976, 399, owner, nullptr, GetModuleHandleW(nullptr), this);
+    if (hwnd_ && owner) {
+      // Beside the main window, never over its panels, and on its monitor's work area.
+      RECT main{}, work{};
+      GetWindowRect(owner, &main);
+      MONITORINFO monitor{};
+      monitor.cbSize = sizeof monitor;
+      if (GetMonitorInfoW(MonitorFromWindow(owner, MONITOR_DEFAULTTONEAREST), &monitor))
+        work = monitor.rcWork;
+      else
+        SystemParametersInfoW(SPI_GETWORKAREA, 0, &work, 0);
+      const SIZE wanted = outerSize(hwnd_, kWidth, kHeight);
+      const SIZE least = outerSize(hwnd_, kMinWidth, kMinHeight);
+      const Rect place =
+          chartWindowPlace({main.left, main.top, main.right - main.left, main.bottom - main.top},
+                           {work.left, work.top, work.right - work.left, work.bottom - work.top},
+                           wanted.cx, wanted.cy, least.cx, least.cy);
+      SetWindowPos(hwnd_, nullptr, place.left, place.top, place.width, place.height,
+                   SWP_NOZORDER | SWP_NOACTIVATE);
+    }
   }
   if (!hwnd_) return;
   ShowWindow(hwnd_, SW_SHOW);
@@ -64,23 +135,74 @@ int DayChartWindow::secondOfDay() const {
   return now.wHour * 3600 + now.wMinute * 60 + now.wSecond;
 }
 
+DayChartList DayChartWindow::list() const {
+  RECT client{};
+  if (hwnd_) GetClientRect(hwnd_, &client);
+  HDC screen = GetDC(hwnd_);
+  HGDIOBJ old = SelectObject(screen, font());
+  TEXTMETRICW metrics{};
+  GetTextMetricsW(screen, &metrics);
+  DayChartType type;
+  type.size = metrics.tmHeight;
+  type.measure = [screen](const std::string& text) {
+    const std::wstring w = wide(text);
+    SIZE size{};
+    GetTextExtentPoint32W(screen, w.c_str(), int(w.size()), &size);
+    return int(size.cx);
+  };
+  DayChartList list =
+      dayChartList(feed_.day().value_or(Day{}), client.right, client.bottom, type, secondOfDay());
+  SelectObject(screen, old);
+  ReleaseDC(hwnd_, screen);
+  return list;
+}
+
 void DayChartWindow::paint(HDC dc) const {
   if (!hwnd_) return;
-  RECT client;
-  GetClientRect(hwnd_, &client);
-  const Bitmap b = dayChartBitmap(feed_.day().value_or(Day{}), client.right - client.left,
-                                  client.bottom - client.top, secondOfDay());
-  if (b.width <= 0 || b.height <= 0) return;
-  // 0xAARRGGBB words are the blue, green, red, alpha bytes of a 32-bit top-down DIB.
-  BITMAPINFO info{};
-  info.bmiHeader.biSize = sizeof info.bmiHeader;
-  info.bmiHeader.biWidth = b.width;
-  info.bmiHeader.biHeight = -b.height;
-  info.bmiHeader.biPlanes = 1;
-  info.bmiHeader.biBitCount = 32;
-  info.bmiHeader.biCompression = BI_RGB;
-  SetDIBitsToDevice(dc, 0, 0, DWORD(b.width), DWORD(b.height), 0, 0, 0, UINT(b.height),
-                    b.pixels.data(), &info, DIB_RGB_COLORS);
+  const DayChartList chart = list();
+  const int w = chart.layout.width, h = chart.layout.height;
+  if (w <= 0 || h <= 0) return;
+  // Drawn off the screen and put there at once, so that a redraw never flickers.
+  HDC mem = CreateCompatibleDC(dc);
+  HBITMAP bitmap = CreateCompatibleBitmap(dc, w, h);
+  HGDIOBJ oldBitmap = SelectObject(mem, bitmap);
+  for (const DayChartBox& b : chart.boxes) {
+    HBRUSH brush = CreateSolidBrush(colourOf(b.colour));
+    const RECT r{b.x, b.y, b.x + b.w, b.y + b.h};
+    FillRect(mem, &r, brush);
+    DeleteObject(brush);
+  }
+  HGDIOBJ oldFont = SelectObject(mem, font());
+  SetBkMode(mem, TRANSPARENT);
+  SetTextColor(mem, colourOf(kChartText));
+  for (const DayChartText& t : chart.texts) {
+    const std::wstring text = wide(t.text);
+    RECT r{t.x, t.y, t.x + t.w, t.y + t.h};
+    const UINT align = t.align == DayChartAlign::Start    ? DT_LEFT
+                       : t.align == DayChartAlign::Middle ? DT_CENTER
+                                                          : DT_RIGHT;
+    DrawTextW(mem, text.c_str(), int(text.size()), &r,
+              align | DT_VCENTER | DT_SINGLELINE | DT_NOCLIP | DT_NOPREFIX);
+  }
+  BitBlt(dc, 0, 0, w, h, mem, 0, 0, SRCCOPY);
+  SelectObject(mem, oldFont);
+  SelectObject(mem, oldBitmap);
+  DeleteObject(bitmap);
+  DeleteDC(mem);
+}
+
+void DayChartWindow::trackTip(int x, int y) {
+  if (!tip_) return;
+  const std::wstring text = wide(list().tipAt(x, y).value_or(""));
+  if (text == tipText_) return;
+  tipText_ = text;
+  TOOLINFOW tool{};
+  tool.cbSize = sizeof tool;
+  tool.hwnd = hwnd_;
+  tool.uId = 1;
+  tool.lpszText = tipText_.data();
+  SendMessageW(tip_, TTM_UPDATETIPTEXTW, 0, LPARAM(&tool));
+  SendMessageW(tip_, TTM_ACTIVATE, !tipText_.empty(), 0);
 }
 
 LRESULT CALLBACK DayChartWindow::proc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
@@ -92,9 +214,35 @@ LRESULT CALLBACK DayChartWindow::proc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp)
       SetWindowLongPtrW(hwnd, GWLP_USERDATA, LONG_PTR(self));
       break;
     }
-    case WM_CREATE:
+    case WM_CREATE: {
       SetTimer(hwnd, kClockTimer, kClockMs, nullptr);
+      // One tool over the whole client area; its text follows the row under the pointer.
+      self->tip_ = CreateWindowExW(WS_EX_TOPMOST, TOOLTIPS_CLASSW, nullptr, WS_POPUP | TTS_NOPREFIX,
+                                   0, 0, 0, 0, hwnd, nullptr, GetModuleHandleW(nullptr), nullptr);
+      if (self->tip_) {
+        TOOLINFOW tool{};
+        tool.cbSize = sizeof tool;
+        tool.uFlags = TTF_SUBCLASS;
+        tool.hwnd = hwnd;
+        tool.uId = 1;
+        tool.rect = {0, 0, 32767, 32767};
+        tool.lpszText = self->tipText_.data();
+        SendMessageW(self->tip_, TTM_ADDTOOLW, 0, LPARAM(&tool));
+        SendMessageW(self->tip_, TTM_ACTIVATE, FALSE, 0);
+      }
       return 0;
+    }
+    case WM_MOUSEMOVE:
+      if (self) self->trackTip(short(LOWORD(lp)), short(HIWORD(lp)));
+      break;
+    case WM_DPICHANGED: {
+      const auto* suggested = reinterpret_cast<const RECT*>(lp);
+      SetWindowPos(hwnd, nullptr, suggested->left, suggested->top,
+                   suggested->right - suggested->left, suggested->bottom - suggested->top,
+                   SWP_NOZORDER | SWP_NOACTIVATE);
+      InvalidateRect(hwnd, nullptr, FALSE);
+      return 0;
+    }
     case WM_TIMER:
       if (wp == kClockTimer) InvalidateRect(hwnd, nullptr, FALSE);
       return 0;
@@ -105,7 +253,8 @@ LRESULT CALLBACK DayChartWindow::proc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp)
       return 1;  // the chart covers every pixel
     case WM_GETMINMAXINFO: {
       auto* limits = reinterpret_cast<MINMAXINFO*>(lp);
-      limits->ptMinTrackSize = {256, 159};
+      const SIZE least = outerSize(hwnd, kMinWidth, kMinHeight);
+      limits->ptMinTrackSize = {least.cx, least.cy};
       return 0;
     }
     case WM_PAINT: {
@@ -126,7 +275,11 @@ LRESULT CALLBACK DayChartWindow::proc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp)
       break;
     case WM_NCDESTROY:
       KillTimer(hwnd, kClockTimer);
-      if (self) self->hwnd_ = nullptr;
+      if (self) {
+        self->hwnd_ = nullptr;
+        self->tip_ = nullptr;  // destroyed with its owner
+        self->tipText_.clear();
+      }
       SetWindowLongPtrW(hwnd, GWLP_USERDATA, 0);
       break;
     default:

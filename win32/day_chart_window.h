@@ -1,6 +1,7 @@
-// The window "Суточный график" on Windows: the same core bitmap as the Qt window, drawn from the
-// main window's records and redrawn after every change. A window of its own, owned by the main
-// window, not modal; Esc closes it, Ctrl+G in the main window opens it.
+// The window "Суточный график" on Windows: the core's description of the chart, drawn with GDI in
+// the dialog font at the monitor's resolution, from the main window's records and anew after every
+// change. A window of its own, owned by the main window, opened beside it, not modal; Esc closes
+// it, Ctrl+G in the main window opens it. A row's words show as its tool tip.
 #pragma once
 
 #include <windows.h>
@@ -8,6 +9,7 @@
 #include <optional>
 
 #include "app/day_chart_feed.h"
+#include "intervals/day_chart.h"
 
 namespace tc::win32 {
 
@@ -31,13 +33,21 @@ class DayChartWindow {
   void setTimeOfDay(std::optional<int> second);
   // Draws the chart at the window's client size into `dc` (also what WM_PRINTCLIENT draws).
   void paint(HDC dc) const;
+  // The chart at the window's client size, as it is drawn.
+  DayChartList list() const;
 
  private:
   static LRESULT CALLBACK proc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp);
   int secondOfDay() const;
+  HFONT font() const;  // the dialog font at the window's resolution
+  void trackTip(int x, int y);
 
   DayChartFeed feed_;
   HWND hwnd_ = nullptr;
+  HWND tip_ = nullptr;
+  std::wstring tipText_;
+  mutable HFONT font_ = nullptr;
+  mutable int fontDpi_ = 0;
   std::optional<int> fixedTime_;
 };
 

@@ -116,6 +116,7 @@ TEST_F(ChartCli, TheTerminalChartForTheLocaleAndTheWidth) {
   EXPECT_NE(r.out.find("импульс 255 с в 23:59\n"), std::string::npos);
   EXPECT_NE(r.out.find("8 ················································  нет\n"),
             std::string::npos);
+  EXPECT_TRUE(r.out.ends_with("\n  █ включено  ┃ импульс  ▼ выключение\n")) << r.out;
   EXPECT_EQ(r.err, "");
 
   // a wide terminal gets quarter hours; one just too narrow keeps half hours

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <random>
 #include <sstream>
 
@@ -189,52 +190,119 @@ TimerSettings allEight() {
   return s;
 }
 
-TEST(DayChartBitmap, DrawsSpansPulsesOffMarksAndTheTimeOfDay) {
-  const Day day = dayOf(allEight());
-  const int w = 960, h = 360;
-  const DayChartGeometry g(w, h);
-  const Bitmap b = dayChartBitmap(day, w, h, 15 * H + 30 * 60);
-  ASSERT_EQ(b.width, w);
-  ASSERT_EQ(b.height, h);
-  auto mid = [&](int row) { return (g.barTop(row) + g.barBottom(row)) / 2; };
-
-  EXPECT_EQ(b.at(0, 0), kChartBackground);
-  // row 1, 08:00-20:30: red inside, plot white just outside
-  EXPECT_EQ(b.at(g.xOf(8 * H), mid(0)), kChartOn);
-  EXPECT_EQ(b.at(g.xOf(20 * H + 1800) - 1, mid(0)), kChartOn);
-  EXPECT_EQ(b.at(g.xOf(20 * H + 1800) + 1, mid(0)), kChartPlot);
-  EXPECT_EQ(b.at(g.xOf(8 * H) - 2, mid(0)), kChartPlot);
-  // above and below the bar the row stays white
-  EXPECT_EQ(b.at(g.xOf(14 * H) + 2, g.barTop(0) - 1), kChartPlot);
-  // row 2 across midnight: both ends red, the middle of the day white
-  EXPECT_EQ(b.at(g.plotLeft + 1, mid(1)), kChartOn);
-  EXPECT_EQ(b.at(g.plotLeft + g.plotWidth - 2, mid(1)), kChartOn);
-  EXPECT_EQ(b.at(g.xOf(14 * H) + 2, mid(1)), kChartPlot);
-  // row 3: a 10 s pulse is a thin green mark, never invisible
-  EXPECT_EQ(b.at(g.xOf(22500), mid(2)), kChartPulse);
-  EXPECT_EQ(b.at(g.xOf(22500) + g.markWidth(), mid(2)), kChartPlot);
-  // row 4: a blue switch-off mark at 23:00
-  EXPECT_EQ(b.at(g.xOf(23 * H), mid(3)), kChartOff);
-  EXPECT_EQ(b.at(g.xOf(23 * H) - 2, mid(3)), kChartPlot);
-  // row 5: the mark at 00:00 stays inside the plot
-  EXPECT_EQ(b.at(g.plotLeft + 1, mid(4)), kChartOff);
-  // row 6: a pulse at 23:59 shows at the end and the start of the day
-  EXPECT_EQ(b.at(g.plotLeft + g.plotWidth - 2, mid(5)), kChartPulse);
-  EXPECT_EQ(b.at(g.plotLeft + 1, mid(5)), kChartPulse);
-  // row 8: nothing at all
-  int coloured = 0;
-  for (int x = g.plotLeft; x < g.plotLeft + g.plotWidth; ++x) {
-    const uint32_t p = b.at(x, mid(7));
-    coloured += p == kChartOn || p == kChartPulse || p == kChartOff;
-  }
-  EXPECT_EQ(coloured, 0);
-  // the time of day, grey, through every row; none without it
-  const int now = g.xOf(15 * H + 30 * 60);
-  for (int row = 0; row < 8; ++row) EXPECT_EQ(b.at(now, mid(row)), kChartNow) << row;
-  EXPECT_NE(dayChartBitmap(day, w, h).at(now, mid(7)), kChartNow);
+// The colour a list shows at a point: the last box over it.
+uint32_t colourAt(const DayChartList& list, int x, int y) {
+  uint32_t colour = 0;
+  for (const DayChartBox& b : list.boxes)
+    if (x >= b.x && x < b.x + b.w && y >= b.y && y < b.y + b.h) colour = b.colour;
+  return colour;
 }
 
-TEST(DayChartBitmap, AnySizeDrawsWithinItsPixels) {
+std::vector<std::string> textsOf(const DayChartList& list, DayChartRole role) {
+  std::vector<std::string> texts;
+  for (const DayChartText& t : list.texts)
+    if (t.role == role) texts.push_back(t.text);
+  return texts;
+}
+
+TEST(DayChartList, DrawsSpansPulsesOffMarksAndTheTimeOfDay) {
+  const Day day = dayOf(allEight());
+  const DayChartList list = dayChartList(day, 960, 360, {}, 15 * H + 30 * 60);
+  const DayChartLayout& g = list.layout;
+  auto at = [&](int x, int row) {
+    return colourAt(list, x, (g.barTop(row) + g.barBottom(row)) / 2);
+  };
+
+  EXPECT_EQ(colourAt(list, 0, 0), kChartBackground);
+  // row 1, 08:00-20:30: red inside, plot white just outside
+  EXPECT_EQ(at(g.xOf(8 * H), 0), kChartOn);
+  EXPECT_EQ(at(g.xOf(20 * H + 1800) - 1, 0), kChartOn);
+  EXPECT_EQ(at(g.xOf(20 * H + 1800) + 1, 0), kChartPlot);
+  EXPECT_EQ(at(g.xOf(8 * H) - 2, 0), kChartPlot);
+  // above and below the bar the row stays white
+  EXPECT_EQ(colourAt(list, g.xOf(14 * H) + 2, g.barTop(0) - 1), kChartPlot);
+  // row 2 across midnight: both ends red, the middle of the day white
+  EXPECT_EQ(at(g.plotLeft + 1, 1), kChartOn);
+  EXPECT_EQ(at(g.plotLeft + g.plotWidth - 2, 1), kChartOn);
+  EXPECT_EQ(at(g.xOf(14 * H) + 2, 1), kChartPlot);
+  // row 3: a 10 s pulse is a thin green mark, never invisible
+  EXPECT_EQ(at(g.xOf(22500), 2), kChartPulse);
+  EXPECT_EQ(at(g.xOf(22500) + g.markWidth(), 2), kChartPlot);
+  // row 4: a blue switch-off mark at 23:00
+  EXPECT_EQ(at(g.xOf(23 * H), 3), kChartOff);
+  EXPECT_EQ(at(g.xOf(23 * H) - 2, 3), kChartPlot);
+  // row 5: the mark at 00:00 stays inside the plot
+  EXPECT_EQ(at(g.plotLeft + 1, 4), kChartOff);
+  // row 6: a pulse at 23:59 shows at the end and the start of the day
+  EXPECT_EQ(at(g.plotLeft + g.plotWidth - 2, 5), kChartPulse);
+  EXPECT_EQ(at(g.plotLeft + 1, 5), kChartPulse);
+  // row 8: nothing at all
+  for (int x = g.plotLeft; x < g.plotLeft + g.plotWidth; ++x) {
+    const uint32_t p = at(x, 7);
+    ASSERT_TRUE(p != kChartOn && p != kChartPulse && p != kChartOff) << x;
+  }
+  // the time of day, grey, through every row; none without it
+  const int now = g.xOf(15 * H + 30 * 60);
+  for (int row = 0; row < 8; ++row) EXPECT_EQ(at(now, row), kChartNow) << row;
+  EXPECT_NE(colourAt(dayChartList(day, 960, 360), now, (g.barTop(7) + g.barBottom(7)) / 2),
+            kChartNow);
+}
+
+TEST(DayChartList, EveryRowEndsWithItsWordsAndTheLegendNamesTheColours) {
+  const Day day = dayOf(allEight());
+  const DayChartList list = dayChartList(day, 960, 360);
+  const std::vector<std::string> meanings = textsOf(list, DayChartRole::Meaning);
+  ASSERT_EQ(meanings.size(), 8u);
+  for (int r = 0; r < 8; ++r) EXPECT_EQ(meanings[size_t(r)], dayWords(day[size_t(r)])) << r;
+  EXPECT_EQ(textsOf(list, DayChartRole::Legend),
+            (std::vector<std::string>{"включено", "импульс", "выключение"}));
+  EXPECT_EQ(textsOf(list, DayChartRole::Axis),
+            (std::vector<std::string>{"0", "3", "6", "9", "12", "15", "18", "21", "24"}));
+  EXPECT_EQ(textsOf(list, DayChartRole::Row),
+            (std::vector<std::string>{"1", "2", "3", "4", "5", "6", "7", "8"}));
+  // the words stand right of the day, each in its own row; the legend below it, by its colour
+  const DayChartLayout& g = list.layout;
+  for (const DayChartText& t : list.texts) {
+    if (t.role == DayChartRole::Meaning) {
+      EXPECT_GE(t.x, g.plotLeft + g.plotWidth);
+    }
+    if (t.role == DayChartRole::Legend) {
+      EXPECT_GE(t.y, g.plotTop + g.plotHeight);
+    }
+    EXPECT_LE(t.y + t.h, g.height) << t.text;
+  }
+  for (const DayChartLegendEntry& e : dayChartLegend())
+    EXPECT_EQ(std::count_if(list.boxes.begin(), list.boxes.end(),
+                            [&](const DayChartBox& b) {
+                              return b.colour == e.colour && b.y >= g.plotTop + g.plotHeight;
+                            }),
+              1)
+        << e.word;
+  // a row's tip, anywhere along it
+  const int middle = (g.rowTop(2) + g.rowTop(3)) / 2;
+  EXPECT_EQ(list.tipAt(5, middle), "Интервал 3: импульс 10 с в 06:15");
+  EXPECT_EQ(list.tipAt(g.width - 2, middle), "Интервал 3: импульс 10 с в 06:15");
+  EXPECT_EQ(list.tipAt(5, 2), std::nullopt);
+  EXPECT_EQ(list.description().substr(0, list.description().find('\n')), "Интервал 1: 08:00–20:30");
+}
+
+TEST(DayChartList, TheFrontEndsTypeSetsTheRoomForTheWords) {
+  const Day day = dayOf(allEight());
+  // A wide face leaves the day narrower, and every text keeps inside the chart.
+  DayChartType wide{20, [](const std::string& s) { return int(s.size()) * 14; }};
+  const DayChartList list = dayChartList(day, 1400, 500, wide);
+  EXPECT_TRUE(list.layout.meanings);
+  EXPECT_LT(list.layout.plotLeft + list.layout.plotWidth + wide.widthOf("импульс 255 с в 23:59"),
+            1400);
+  // Too narrow for the words, too low for the legend: the day keeps its room, the tips the words.
+  const DayChartList narrow = dayChartList(day, 240, 120);
+  EXPECT_TRUE(narrow.layout.drawable());
+  EXPECT_FALSE(narrow.layout.meanings);
+  EXPECT_FALSE(narrow.layout.legend);
+  EXPECT_EQ(narrow.rows.size(), 8u);
+}
+
+TEST(DayChartList, AnySizeStaysWithinItsArea) {
   const Day day = dayOf(allEight());
   for (auto [w, h] : {std::pair{0, 0},
                       {1, 1},
@@ -244,26 +312,33 @@ TEST(DayChartBitmap, AnySizeDrawsWithinItsPixels) {
                       {300, 100},
                       {2400, 1200},
                       {5000, 90}}) {
-    const Bitmap b = dayChartBitmap(day, w, h, 86399);
-    ASSERT_EQ(b.width, std::max(0, w));
-    ASSERT_EQ(b.pixels.size(), size_t(b.width) * size_t(b.height));
-    for (uint32_t p : b.pixels) ASSERT_NE(p, 0u) << w << "x" << h;  // every pixel painted
+    const DayChartList list = dayChartList(day, w, h, {}, 86399);
+    ASSERT_EQ(list.layout.width, std::max(0, w));
+    for (const DayChartBox& b : list.boxes) {
+      ASSERT_GE(b.x, 0) << w << "x" << h;
+      ASSERT_GE(b.y, 0) << w << "x" << h;
+      ASSERT_LE(b.x + b.w, list.layout.width) << w << "x" << h;
+      ASSERT_LE(b.y + b.h, list.layout.height) << w << "x" << h;
+    }
   }
   // too small for rows: background alone
-  const Bitmap tiny = dayChartBitmap(day, 40, 30);
-  for (uint32_t p : tiny.pixels) ASSERT_EQ(p, kChartBackground);
-  // larger charts scale the marks and digits up
-  EXPECT_GT(DayChartGeometry(2400, 1200).markWidth(), DayChartGeometry(480, 270).markWidth());
+  const DayChartList tiny = dayChartList(day, 40, 30);
+  EXPECT_EQ(tiny.boxes, (std::vector<DayChartBox>{{kChartBackground, 0, 0, 40, 30}}));
+  EXPECT_TRUE(tiny.texts.empty());
+  // larger type draws larger marks
+  EXPECT_GT(DayChartLayout(2400, 1200, {30, {}}).markWidth(),
+            DayChartLayout(480, 270, {12, {}}).markWidth());
 }
 
-TEST(DayChartSvg, TheSameDrawingAsText) {
+TEST(DayChartSvg, TheSameListAsText) {
   const Day day = dayOf(allEight());
-  const DayChartGeometry g(960, 360);
+  const DayChartList list = dayChartList(day, 960, 360);
+  const DayChartLayout& g = list.layout;
   const std::string svg = dayChartSvg(day, 960, 360);
   EXPECT_TRUE(svg.starts_with("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<svg "));
   EXPECT_TRUE(svg.ends_with("</svg>\n"));
   EXPECT_NE(svg.find("width=\"960\" height=\"360\" viewBox=\"0 0 960 360\""), std::string::npos);
-  // row 1's span, as the bitmap has it
+  // row 1's span, as the list has it
   const std::string span = "<rect x=\"" + std::to_string(g.xOf(8 * H)) + "\" y=\"" +
                            std::to_string(g.barTop(0)) + "\" width=\"" +
                            std::to_string(g.xOf(20 * H + 1800) - g.xOf(8 * H)) + "\" height=\"" +
@@ -274,11 +349,14 @@ TEST(DayChartSvg, TheSameDrawingAsText) {
     for (size_t at = svg.find(what); at != std::string::npos; at = svg.find(what, at + 1)) ++n;
     return n;
   };
-  EXPECT_EQ(count("fill=\"#FF0000\""), 4u);  // 1, 2 (two spans), 7
-  EXPECT_EQ(count("fill=\"#267F00\""), 3u);  // 3, 6 (two parts)
-  EXPECT_EQ(count("fill=\"#0026FF\""), 2u);  // 4, 5
-  EXPECT_EQ(count("<text "), 9u + 8u);       // the ruler 0..24 and the rows 1..8
-  EXPECT_EQ(count("fill=\"#707070\""), 0u);
+  EXPECT_EQ(count("fill=\"#FF0000\""), 4u + 1u);  // 1, 2 (two spans), 7; the legend
+  EXPECT_EQ(count("fill=\"#267F00\""), 3u + 1u);  // 3, 6 (two parts); the legend
+  EXPECT_EQ(count("fill=\"#0026FF\""), 2u + 1u);  // 4, 5; the legend
+  EXPECT_EQ(count("<text "), list.texts.size());
+  EXPECT_EQ(count("<text class=\"meaning\""), 8u);
+  EXPECT_NE(svg.find(">импульс 255 с в 23:59</text>"), std::string::npos);
+  EXPECT_NE(svg.find("<title>Интервал 7: 07:10–09:20</title>"), std::string::npos);
+  EXPECT_EQ(count("<text class=\"legend\""), 3u);
   EXPECT_EQ(count("#707070"), 0u);
   EXPECT_NE(dayChartSvg(day, 960, 360, 0).find("fill=\"#707070\""), std::string::npos);
 }
@@ -295,7 +373,8 @@ TEST(DayChartText, TheTableAtHalfHoursAndQuarters) {
             "5 ▼···············································  выкл. в 00:00\n"
             "6 ┃··············································┃  импульс 255 с в 23:59\n"
             "7 ··············▐███▌·····························  07:10–09:20\n"
-            "8 ················································  нет\n");
+            "8 ················································  нет\n"
+            "  █ включено  ┃ импульс  ▼ выключение\n");
   const std::string quarters = dayChartText(day, {4, true});
   EXPECT_EQ(quarters.substr(0, quarters.find('\n', quarters.find("\n7 ") + 1)),
             "  0           3           6           9           12          15          18          "
@@ -323,11 +402,49 @@ TEST(DayChartText, TheTableAtHalfHoursAndQuarters) {
             "7 "
             "............................+########+................................................"
             "..........  07:10-09:20");
+  EXPECT_TRUE(quarters.ends_with("\n  # on  | pulse  v switch-off\n")) << quarters;
   // every line fits the width the command line chooses the style by
   for (int perHour : {2, 4}) {
     std::istringstream lines(dayChartText(day, {perHour, true}));
     for (std::string line; std::getline(lines, line);)
       EXPECT_LE(int(line.size()), dayChartTextWidth(perHour)) << line;
+  }
+}
+
+// The chart's window beside the main one (985 x 460 outer), at 976 x 399, at least 256 x 159.
+TEST(DayChartPlace, BesideTheMainWindowNeverOverItAndOnTheScreen) {
+  const struct {
+    const char* what;
+    Rect main, screen, want;
+  } cases[] = {
+      {"below, lined up", {100, 50, 985, 460}, {0, 0, 1920, 1040}, {100, 510, 976, 399}},
+      {"below, moved in from the right edge",
+       {1000, 50, 985, 460},
+       {0, 0, 1920, 1040},
+       {944, 510, 976, 399}},
+      {"right when below is too low", {0, 400, 985, 460}, {0, 0, 2560, 1040}, {985, 400, 976, 399}},
+      {"above when only above has room",
+       {0, 500, 985, 460},
+       {0, 0, 1366, 1000},
+       {0, 101, 976, 399}},
+      {"shrunk into the largest strip", {0, 0, 985, 460}, {0, 0, 1280, 720}, {0, 460, 976, 260}},
+      {"a second monitor's work area",
+       {2000, 100, 985, 460},
+       {1920, 0, 1920, 1040},
+       {2000, 560, 976, 399}},
+      {"no strip fits even the least: on the screen all the same",
+       {0, 0, 985, 460},
+       {0, 0, 1000, 560},
+       {0, 401, 976, 159}},
+  };
+  for (const auto& c : cases) {
+    const Rect got = chartWindowPlace(c.main, c.screen, 976, 399, 256, 159);
+    EXPECT_EQ(got, c.want) << c.what << ": " << got.left << "," << got.top << " " << got.width
+                           << "x" << got.height;
+    EXPECT_GE(got.left, c.screen.left) << c.what;
+    EXPECT_GE(got.top, c.screen.top) << c.what;
+    EXPECT_LE(got.left + got.width, c.screen.left + c.screen.width) << c.what;
+    EXPECT_LE(got.top + got.height, c.screen.top + c.screen.height) << c.what;
   }
 }
 

@@ -8,11 +8,14 @@
 #include <QCheckBox>
 #include <QContextMenuEvent>
 #include <QDir>
+#include <QHelpEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
+#include <QScreen>
 #include <QTest>
 #include <QTimer>
+#include <QToolTip>
 
 #include "intervals/day_chart.h"
 #include "intervals/interval_panel.h"
@@ -57,9 +60,9 @@ struct DayChartWindowTest : MainWindowTest {
 };
 
 // The colour the chart shows at a second of the day in the middle of row `row` (0 to 7).
-QRgb at(QWidget* chart, int second, int row) {
+QRgb at(gui::DayChartWindow* chart, int second, int row) {
   const QImage shot = chart->grab().toImage();
-  const DayChartGeometry g(shot.width(), shot.height());
+  const DayChartLayout g = chart->list().layout;
   return shot.pixel(g.xOf(second) + 1, (g.barTop(row) + g.barBottom(row)) / 2);
 }
 
@@ -120,6 +123,57 @@ TEST_F(DayChartWindowTest, FollowsTypingAndAnySize) {
   EXPECT_EQ(chart->grab().size(), QSize(500, 220));
   EXPECT_EQ(rgb(at(chart, 9 * H, 0)), red);
   EXPECT_EQ(rgb(at(chart, 6 * H + 900, 2)), green);
+}
+
+TEST_F(DayChartWindowTest, RowsEndInWordsTheLegendIsTextAndARowTellsItsTimes) {
+  gui::DayChartWindow* chart = openChart();
+  ASSERT_NE(chart, nullptr);
+  typeTimes(1, "8", "0", "20", "30");
+  const DayChartList list = chart->list();
+  std::vector<std::string> meanings, legend;
+  for (const DayChartText& t : list.texts) {
+    if (t.role == DayChartRole::Meaning) meanings.push_back(t.text);
+    if (t.role == DayChartRole::Legend) legend.push_back(t.text);
+  }
+  ASSERT_EQ(meanings.size(), 8u);
+  EXPECT_EQ(meanings[0], "08:00–20:30");
+  EXPECT_EQ(meanings[1], "выкл. в 00:00");
+  EXPECT_EQ(legend, (std::vector<std::string>{"включено", "импульс", "выключение"}));
+  // set in the window's font: the widest words fit right of the day
+  const QFontMetrics metrics(chart->font());
+  EXPECT_EQ(list.layout.textSize, metrics.height());
+  EXPECT_LE(list.layout.plotLeft + list.layout.plotWidth +
+                metrics.horizontalAdvance(QString("импульс 255 с в 23:59")),
+            chart->width());
+  EXPECT_TRUE(chart->accessibleDescription().startsWith("Интервал 1: 08:00–20:30\n"))
+      << chart->accessibleDescription().toStdString();
+
+  // hovering row 1 shows its times
+  const QPoint point(list.layout.xOf(12 * H), (list.layout.rowTop(0) + list.layout.rowTop(1)) / 2);
+  QHelpEvent help(QEvent::ToolTip, point, chart->mapToGlobal(point));
+  QApplication::sendEvent(chart, &help);
+  EXPECT_EQ(QToolTip::text(), "Интервал 1: 08:00–20:30");
+  QToolTip::hideText();
+}
+
+TEST_F(DayChartWindowTest, OpensClearOfTheMainWindowOnItsScreen) {
+  window->move(40, 30);
+  gui::DayChartWindow* chart = openChart();
+  ASSERT_NE(chart, nullptr);
+  const QRect main = window->frameGeometry(), placed = chart->frameGeometry();
+  const QRect screen = window->screen()->availableGeometry();
+  EXPECT_FALSE(main.intersects(placed))
+      << placed.x() << "," << placed.y() << " " << placed.width() << "x" << placed.height();
+  EXPECT_TRUE(screen.contains(placed))
+      << screen.x() << "," << screen.y() << " " << screen.width() << "x" << screen.height() << " "
+      << placed.x() << "," << placed.y() << " " << placed.width() << "x" << placed.height() << " "
+      << main.x() << "," << main.y() << " " << main.width() << "x" << main.height();
+  EXPECT_GE(placed.width(), chart->minimumWidth());
+  // closed, moved over the window and opened again: beside it once more
+  QTest::keyClick(chart, Qt::Key_Escape);
+  chart->move(main.topLeft());
+  QTest::keyClick(window.get(), Qt::Key_G, Qt::ControlModifier);
+  EXPECT_FALSE(window->frameGeometry().intersects(chart->frameGeometry()));
 }
 
 TEST_F(DayChartWindowTest, TheContextMenuOpensItToo) {

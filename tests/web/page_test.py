@@ -610,6 +610,58 @@ def test_chart(page, cli, f, current, shots):
     return changed
 
 
+def test_chart_in_the_viewport(page, f, shots):
+    """On a viewport 757 px high the chart opens without making the page any larger even for a
+    moment (the window does not move), lies wholly in the viewport, and carries each row's words,
+    the legend, and a tip for every row."""
+    d = page.d
+    d.execute_cdp_cmd("Emulation.setDeviceMetricsOverride",
+                      {"width": 1280, "height": 757, "deviceScaleFactor": 1, "mobile": False})
+    try:
+        d.execute_script("""
+            var view = document.documentElement;
+            window.chartSizes = [];
+            window.chartWatch = new ResizeObserver(function () {
+              window.chartSizes.push([view.clientWidth, view.scrollWidth, view.scrollHeight]); });
+            window.chartWatch.observe(view);
+            window.chartBefore = [view.clientWidth, view.scrollWidth, view.scrollHeight,
+                                  document.getElementById('window').getBoundingClientRect().left];""")
+        ActionChains(d, duration=0).click(page.panels[0]["onHours"]).key_down(Keys.CONTROL) \
+            .send_keys("g").key_up(Keys.CONTROL).perform()
+        WebDriverWait(d, 5).until(lambda d: svg_elements(d) is not None)
+        got = d.execute_script("""
+            var view = document.documentElement, r = document.getElementById('chart')
+                .getBoundingClientRect(), svg = document.querySelector('#chart svg');
+            window.chartWatch.disconnect();
+            var sizes = window.chartSizes.slice(1);  // the first report is the size it had
+            return {before: window.chartBefore,
+                    after: [view.clientWidth, view.scrollWidth, view.scrollHeight,
+                            document.getElementById('window').getBoundingClientRect().left],
+                    sizes: sizes, chart: [r.left, r.top, r.right, r.bottom],
+                    view: [view.clientWidth, view.clientHeight],
+                    texts: Array.from(svg.querySelectorAll('text')).map(function (t) {
+                      return [t.getAttribute('class'), t.textContent]; }),
+                    tips: Array.from(svg.querySelectorAll('rect.tip > title')).map(function (t) {
+                      return t.textContent; })};""")
+        f.equal(got["after"], got["before"], "opening the chart leaves the page's size and the window")
+        f.check(all(s[:3] == got["before"][:3] for s in got["sizes"]),
+                f"the page never changed size while the chart opened: {got['sizes']}")
+        c, v = got["chart"], got["view"]
+        f.check(c[0] >= 0 and c[1] >= 0 and c[2] <= v[0] and c[3] <= v[1],
+                f"the chart {c} lies in the viewport {v}")
+        texts = got["texts"]
+        f.equal([t for r, t in texts if r == "legend"], ["включено", "импульс", "выключение"],
+                "the legend")
+        f.equal(len([t for r, t in texts if r == "meaning"]), 8, "a meaning at the end of each row")
+        f.equal(len(got["tips"]), 8, "a tip for each row")
+        f.check(all(t.startswith(f"Интервал {i + 1}: ") for i, t in enumerate(got["tips"])),
+                f"the tips name their rows: {got['tips']}")
+        d.save_screenshot(os.path.join(shots, "page-day-chart-757.png"))
+        ActionChains(d, duration=0).send_keys(Keys.ESCAPE).perform()
+    finally:
+        d.execute_cdp_cmd("Emulation.clearDeviceMetricsOverride", {})
+
+
 def network_requests(driver):
     """URLs that the page asked for since the last call, from the browser's own log."""
     urls = []
@@ -707,6 +759,8 @@ def main():
         step("day chart", lambda: state.update(s=test_chart(
             page, cli, f, state.get("s", start_settings()),
             os.path.join(root, "build-web", "screenshots"))))
+        step("day chart in a 757 px viewport", lambda: test_chart_in_the_viewport(
+            page, f, os.path.join(root, "build-web", "screenshots")))
         step("files", lambda: state.update(s=test_files(page, cli, f, os.path.join(root, "tests", "data"), work)))
         step(f"{a.states} random states", lambda: test_random_states(
             page, cli, f, a.states, a.seed, state.get("s", start_settings())))

@@ -127,7 +127,7 @@ struct DayChartWindowTest : ::testing::Test {
   }
   uint32_t at(int second, int row) {
     const Drawn d = drawnOf(chart->hwnd());
-    const DayChartGeometry g(d.width, d.height);
+    const DayChartLayout g = chart->list().layout;
     return d.at(g.xOf(second) + 1, (g.barTop(row) + g.barBottom(row)) / 2);
   }
 };
@@ -187,6 +187,49 @@ TEST_F(DayChartWindowTest, FollowsTypingAtAnySize) {
   EXPECT_LT(small.width, 520);
   EXPECT_EQ(at(9 * H, 0), red);
   EXPECT_EQ(at(6 * H + 900, 2), green);
+}
+
+TEST_F(DayChartWindowTest, OpensBesideTheMainWindowWithWordsInTheDialogFont) {
+  SetWindowPos(views->root(), nullptr, 20, 20, 0, 0, SWP_NOSIZE | SWP_NOZORDER);
+  chart->show(views->root());
+  ASSERT_NE(chart->hwnd(), nullptr);
+  RECT main{}, placed{}, overlap{};
+  GetWindowRect(views->root(), &main);
+  GetWindowRect(chart->hwnd(), &placed);
+  EXPECT_FALSE(IntersectRect(&overlap, &main, &placed))
+      << placed.left << "," << placed.top << " " << placed.right << "," << placed.bottom;
+  MONITORINFO monitor{};
+  monitor.cbSize = sizeof monitor;
+  ASSERT_TRUE(
+      GetMonitorInfoW(MonitorFromWindow(views->root(), MONITOR_DEFAULTTONEAREST), &monitor));
+  EXPECT_GE(placed.left, monitor.rcWork.left);
+  EXPECT_GE(placed.top, monitor.rcWork.top);
+  EXPECT_LE(placed.right, monitor.rcWork.right);
+  EXPECT_LE(placed.bottom, monitor.rcWork.bottom);
+
+  typeTimes(1, L"8", L"0", L"20", L"30");
+  const DayChartList list = chart->list();
+  std::vector<std::string> meanings, legend;
+  for (const DayChartText& t : list.texts) {
+    if (t.role == DayChartRole::Meaning) meanings.push_back(t.text);
+    if (t.role == DayChartRole::Legend) legend.push_back(t.text);
+  }
+  ASSERT_EQ(meanings.size(), 8u);
+  EXPECT_EQ(meanings[0], "08:00–20:30");
+  EXPECT_EQ(legend, (std::vector<std::string>{"включено", "импульс", "выключение"}));
+  // the type is the window's: nine points at its resolution
+  HDC dc = GetDC(nullptr);
+  const int dpi = GetDeviceCaps(dc, LOGPIXELSY);
+  ReleaseDC(nullptr, dc);
+  EXPECT_GE(list.layout.textSize, MulDiv(9, dpi, 72));
+  // the words are drawn: dark pixels right of the day, in row 1
+  const Drawn d = drawnOf(chart->hwnd());
+  int dark = 0;
+  const DayChartLayout& g = list.layout;
+  for (int y = g.rowTop(0); y < g.rowTop(1); ++y)
+    for (int x = g.plotLeft + g.plotWidth + 2; x < d.width; ++x) dark += d.at(x, y) < 0x404040;
+  EXPECT_GT(dark, 20);
+  EXPECT_EQ(list.tipAt(g.xOf(12 * H), (g.rowTop(0) + g.rowTop(1)) / 2), "Интервал 1: 08:00–20:30");
 }
 
 // For a person to look at: build-win/screenshots/day-chart.bmp (the test script makes it PNG).
