@@ -109,6 +109,13 @@ std::optional<std::string> DayChartList::tipAt(int x, int y) const {
   return std::nullopt;
 }
 
+std::vector<std::string> DayChartList::textsOf(DayChartRole role) const {
+  std::vector<std::string> found;
+  for (const DayChartText& t : texts)
+    if (t.role == role) found.push_back(t.text);
+  return found;
+}
+
 std::string DayChartList::description() const {
   std::string text;
   for (const DayChartRowArea& r : rows) text += r.tip + "\n";

@@ -97,6 +97,8 @@ struct DayChartList {
 
   // The tip of the row under a point, if any.
   std::optional<std::string> tipAt(int x, int y) const;
+  // The texts of one role, in order.
+  std::vector<std::string> textsOf(DayChartRole role) const;
   // The rows in words, a line each, for a screen reader.
   std::string description() const;
 };

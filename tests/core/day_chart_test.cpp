@@ -198,13 +198,6 @@ uint32_t colourAt(const DayChartList& list, int x, int y) {
   return colour;
 }
 
-std::vector<std::string> textsOf(const DayChartList& list, DayChartRole role) {
-  std::vector<std::string> texts;
-  for (const DayChartText& t : list.texts)
-    if (t.role == role) texts.push_back(t.text);
-  return texts;
-}
-
 TEST(DayChartList, DrawsSpansPulsesOffMarksAndTheTimeOfDay) {
   const Day day = dayOf(allEight());
   const DayChartList list = dayChartList(day, 960, 360, {}, 15 * H + 30 * 60);
@@ -251,14 +244,14 @@ TEST(DayChartList, DrawsSpansPulsesOffMarksAndTheTimeOfDay) {
 TEST(DayChartList, EveryRowEndsWithItsWordsAndTheLegendNamesTheColours) {
   const Day day = dayOf(allEight());
   const DayChartList list = dayChartList(day, 960, 360);
-  const std::vector<std::string> meanings = textsOf(list, DayChartRole::Meaning);
+  const std::vector<std::string> meanings = list.textsOf(DayChartRole::Meaning);
   ASSERT_EQ(meanings.size(), 8u);
   for (int r = 0; r < 8; ++r) EXPECT_EQ(meanings[size_t(r)], dayWords(day[size_t(r)])) << r;
-  EXPECT_EQ(textsOf(list, DayChartRole::Legend),
+  EXPECT_EQ(list.textsOf(DayChartRole::Legend),
             (std::vector<std::string>{"включено", "импульс", "выключение"}));
-  EXPECT_EQ(textsOf(list, DayChartRole::Axis),
+  EXPECT_EQ(list.textsOf(DayChartRole::Axis),
             (std::vector<std::string>{"0", "3", "6", "9", "12", "15", "18", "21", "24"}));
-  EXPECT_EQ(textsOf(list, DayChartRole::Row),
+  EXPECT_EQ(list.textsOf(DayChartRole::Row),
             (std::vector<std::string>{"1", "2", "3", "4", "5", "6", "7", "8"}));
   // the words stand right of the day, each in its own row; the legend below it, by its colour
   const DayChartLayout& g = list.layout;

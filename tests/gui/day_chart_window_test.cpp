@@ -130,11 +130,8 @@ TEST_F(DayChartWindowTest, RowsEndInWordsTheLegendIsTextAndARowTellsItsTimes) {
   ASSERT_NE(chart, nullptr);
   typeTimes(1, "8", "0", "20", "30");
   const DayChartList list = chart->list();
-  std::vector<std::string> meanings, legend;
-  for (const DayChartText& t : list.texts) {
-    if (t.role == DayChartRole::Meaning) meanings.push_back(t.text);
-    if (t.role == DayChartRole::Legend) legend.push_back(t.text);
-  }
+  const std::vector<std::string> meanings = list.textsOf(DayChartRole::Meaning);
+  const std::vector<std::string> legend = list.textsOf(DayChartRole::Legend);
   ASSERT_EQ(meanings.size(), 8u);
   EXPECT_EQ(meanings[0], "08:00–20:30");
   EXPECT_EQ(meanings[1], "выкл. в 00:00");

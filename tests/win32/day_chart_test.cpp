@@ -209,11 +209,8 @@ TEST_F(DayChartWindowTest, OpensBesideTheMainWindowWithWordsInTheDialogFont) {
 
   typeTimes(1, L"8", L"0", L"20", L"30");
   const DayChartList list = chart->list();
-  std::vector<std::string> meanings, legend;
-  for (const DayChartText& t : list.texts) {
-    if (t.role == DayChartRole::Meaning) meanings.push_back(t.text);
-    if (t.role == DayChartRole::Legend) legend.push_back(t.text);
-  }
+  const std::vector<std::string> meanings = list.textsOf(DayChartRole::Meaning);
+  const std::vector<std::string> legend = list.textsOf(DayChartRole::Legend);
   ASSERT_EQ(meanings.size(), 8u);
   EXPECT_EQ(meanings[0], "08:00–20:30");
   EXPECT_EQ(legend, (std::vector<std::string>{"включено", "импульс", "выключение"}));
