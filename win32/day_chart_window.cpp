@@ -32,7 +32,7 @@ COLORREF colourOf(uint32_t argb) {
 
 std::wstring wide(const std::string& text) { return toUtf16(text).value_or(L""); }
 
-// The outer size of a client area of w x h at `dpi`.
+// The outer size of a client area of w x h units of 96 dpi, at the window's resolution.
 SIZE outerSize(HWND hwnd, int w, int h) {
   const int dpi = dpiOf(hwnd);
   RECT r{0, 0, MulDiv(w, dpi, 96), MulDiv(h, dpi, 96)};
