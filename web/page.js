@@ -344,10 +344,14 @@ var TCPage = (function () {
   }
 
   // Each time it opens the chart floats over the page (fixed, so it never makes the page larger):
-  // centred, below the window where it fits there, else as low as it fits in the viewport.
+  // centred below the window, made lower to fit the viewport there (not below its least height),
+  // and moved up only when even that does not fit.
   function placeChart(d) {
-    var view = document.documentElement;
+    var view = document.documentElement, body = $('chart-body');
     var below = area.getBoundingClientRect().bottom + 8;
+    body.style.height = '';
+    var room = view.clientHeight - 8 - below - (d.offsetHeight - body.offsetHeight);
+    if (room < body.offsetHeight) body.style.height = Math.max(120, Math.floor(room)) + 'px';
     d.style.left = Math.max(8, (view.clientWidth - d.offsetWidth) / 2) + 'px';
     d.style.top = Math.max(8, Math.min(below, view.clientHeight - 8 - d.offsetHeight)) + 'px';
   }

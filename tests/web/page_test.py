@@ -583,6 +583,8 @@ def test_chart(page, cli, f, current, shots):
     """Ctrl+G opens the day chart over the page; typing redraws it as timercalc-cli chart draws
     it; Esc closes it, and so do the menu's item and the close button."""
     d = page.d
+    size = d.get_window_size()
+    d.set_window_size(size["width"], 1200)  # room for the whole chart below the window
     ActionChains(d, duration=0).click(page.panels[0]["onHours"]).key_down(Keys.CONTROL) \
         .send_keys("g").key_up(Keys.CONTROL).perform()
     f.equal(d.find_element(By.ID, "chart-caption").text, "Суточный график", "the chart's title")
@@ -596,10 +598,7 @@ def test_chart(page, cli, f, current, shots):
         WebDriverWait(d, 5).until(lambda d: svg_elements(d) == want)
     except TimeoutException:
         same_chart(f, svg_elements(d), want, "the chart after typing")
-    size = d.get_window_size()
-    d.set_window_size(size["width"], 1000)  # the window with the chart below it
     d.save_screenshot(os.path.join(shots, "page-day-chart.png"))
-    d.set_window_size(size["width"], size["height"])
     ActionChains(d, duration=0).send_keys(Keys.ESCAPE).perform()
     f.equal(svg_elements(d), None, "Esc closes the chart")
     ActionChains(d, duration=0).context_click(page.save_button).perform()
@@ -607,6 +606,7 @@ def test_chart(page, cli, f, current, shots):
     same_chart(f, svg_elements(d), want, "the menu's item opens the chart")
     d.find_element(By.ID, "chart-close").click()
     f.equal(svg_elements(d), None, "the close button closes the chart")
+    d.set_window_size(size["width"], size["height"])
     return changed
 
 
@@ -638,6 +638,7 @@ def test_chart_in_the_viewport(page, f, shots):
                     after: [view.clientWidth, view.scrollWidth, view.scrollHeight,
                             document.getElementById('window').getBoundingClientRect().left],
                     sizes: sizes, chart: [r.left, r.top, r.right, r.bottom],
+                    windowBottom: document.getElementById('window').getBoundingClientRect().bottom,
                     view: [view.clientWidth, view.clientHeight],
                     texts: Array.from(svg.querySelectorAll('text')).map(function (t) {
                       return [t.getAttribute('class'), t.textContent]; }),
@@ -649,6 +650,8 @@ def test_chart_in_the_viewport(page, f, shots):
         c, v = got["chart"], got["view"]
         f.check(c[0] >= 0 and c[1] >= 0 and c[2] <= v[0] and c[3] <= v[1],
                 f"the chart {c} lies in the viewport {v}")
+        f.check(c[1] >= got["windowBottom"], f"the chart {c} leaves the window's panels free "
+                                             f"(their bottom at {got['windowBottom']})")
         texts = got["texts"]
         f.equal([t for r, t in texts if r == "legend"], ["включено", "импульс", "выключение"],
                 "the legend")
