@@ -197,9 +197,6 @@ if [ -x build-win/bin/win32_tests.exe ]; then
     TIMERCALC_DPI_LOWERED=0 \
       win32_tests --gtest_filter='DpiTest.*:WindowTest.Screenshot:WindowTest.FontsSizeAndTexts'
   done
-  echo "== win32_tests.exe at 144 dpi on a screen 1280 pixels wide"
-  DISPLAY=$narrow_display TIMERCALC_DPI_LOWERED=1 \
-    win32_tests --gtest_filter='DpiTest.*:WindowTest.Screenshot'
   set_dpi 96
   # The code box without a narrow face (a fresh prefix has none: "Arial Narrow" is drawn in a
   # wider face) and with one put in its place.
@@ -210,6 +207,14 @@ if [ -x build-win/bin/win32_tests.exe ]; then
   timeout 60 wine reg add "$fonts" /v 'Arial Narrow' /d 'Liberation Sans Narrow' /f >/dev/null 2>&1
   TIMERCALC_NARROW_FACE=1 win32_tests --gtest_filter='DpiTest.*'
   timeout 60 wine reg delete "$fonts" /v 'Arial Narrow' /f >/dev/null 2>&1
+  # The desktop process takes its screen from the display it starts on: started again there.
+  echo "== win32_tests.exe at 144 dpi on a screen 1280 pixels wide"
+  wineserver -k
+  timeout 60 wineserver -w
+  export DISPLAY=$narrow_display
+  wineserver -p
+  set_dpi 144
+  TIMERCALC_DPI_LOWERED=1 win32_tests --gtest_filter='DpiTest.*:WindowTest.Screenshot'
   for shot in build-win/screenshots/*.bmp; do
     convert "$shot" "${shot%.bmp}.png"
     rm "$shot"
