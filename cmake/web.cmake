@@ -33,16 +33,20 @@ target_link_options(timercalc_single PRIVATE -sSINGLE_FILE=1
                     "SHELL:--pre-js ${CMAKE_SOURCE_DIR}/web/single.js")
 set_property(TARGET timercalc_single APPEND PROPERTY LINK_DEPENDS ${CMAKE_SOURCE_DIR}/web/single.js)
 
-# The pages around the script.
+# The pages around the script, with the manual's web edition in its panel.
+include(cmake/manual.cmake)
+set(TIMERCALC_WEB_MANUAL ${CMAKE_BINARY_DIR}/manual/web.html)
+timercalc_manual(web ${TIMERCALC_WEB_MANUAL} --id-prefix=manual-)  # no id of the page's taken
 set(TIMERCALC_WEB_PAGE_INPUTS
   ${CMAKE_SOURCE_DIR}/web/shell.html ${CMAKE_SOURCE_DIR}/web/page.css
-  ${CMAKE_SOURCE_DIR}/cmake/web_page.cmake)
+  ${CMAKE_SOURCE_DIR}/cmake/web_page.cmake ${TIMERCALC_WEB_MANUAL})
 set(TIMERCALC_HTML ${CMAKE_BINARY_DIR}/timercalc.html)
 set(TIMERCALC_SITE ${CMAKE_BINARY_DIR}/site)
 add_custom_command(
   OUTPUT ${TIMERCALC_HTML}
   COMMAND ${CMAKE_COMMAND} -DSHELL=${CMAKE_SOURCE_DIR}/web/shell.html
-          -DSTYLE=${CMAKE_SOURCE_DIR}/web/page.css -DSCRIPT=${CMAKE_BINARY_DIR}/link-single/timercalc.js
+          -DSTYLE=${CMAKE_SOURCE_DIR}/web/page.css -DMANUAL=${TIMERCALC_WEB_MANUAL}
+          -DSCRIPT=${CMAKE_BINARY_DIR}/link-single/timercalc.js
           -DINLINE=ON -DOUTPUT=${TIMERCALC_HTML} -P ${CMAKE_SOURCE_DIR}/cmake/web_page.cmake
   DEPENDS timercalc_single ${TIMERCALC_WEB_PAGE_INPUTS}
   COMMENT "Writing timercalc.html"
@@ -53,7 +57,8 @@ add_custom_command(
   COMMAND ${CMAKE_COMMAND} -E copy ${CMAKE_BINARY_DIR}/link-site/timercalc.js
           ${CMAKE_BINARY_DIR}/link-site/timercalc.wasm ${TIMERCALC_SITE}
   COMMAND ${CMAKE_COMMAND} -DSHELL=${CMAKE_SOURCE_DIR}/web/shell.html
-          -DSTYLE=${CMAKE_SOURCE_DIR}/web/page.css -DSCRIPT=timercalc.js -DINLINE=OFF
+          -DSTYLE=${CMAKE_SOURCE_DIR}/web/page.css -DMANUAL=${TIMERCALC_WEB_MANUAL}
+          -DSCRIPT=timercalc.js -DINLINE=OFF
           -DOUTPUT=${TIMERCALC_SITE}/index.html -P ${CMAKE_SOURCE_DIR}/cmake/web_page.cmake
   DEPENDS timercalc_site ${TIMERCALC_WEB_PAGE_INPUTS}
   COMMENT "Writing site/"

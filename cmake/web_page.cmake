@@ -1,9 +1,19 @@
-# Writes a page from web/shell.html: the styles inline, and the script inline (INLINE=ON, the
-# one self-contained file) or as a file beside the page (INLINE=OFF, the site).
-# cmake -DSHELL=.. -DSTYLE=.. -DSCRIPT=.. -DINLINE=ON|OFF -DOUTPUT=.. -P web_page.cmake
+# Writes a page from web/shell.html: the styles inline, the manual's body (from the manual's web
+# edition) in its panel, and the script inline (INLINE=ON, the one self-contained file) or as a
+# file beside the page (INLINE=OFF, the site).
+# cmake -DSHELL=.. -DSTYLE=.. -DMANUAL=.. -DSCRIPT=.. -DINLINE=ON|OFF -DOUTPUT=.. -P web_page.cmake
 cmake_minimum_required(VERSION 3.25)
 file(READ ${SHELL} page)
 file(READ ${STYLE} style)
+file(READ ${MANUAL} manual)
+string(FIND "${manual}" "<body>" body_start)
+string(FIND "${manual}" "</body>" body_end)
+if(body_start EQUAL -1 OR body_end EQUAL -1)
+  message(FATAL_ERROR "${MANUAL} has no body")
+endif()
+math(EXPR body_start "${body_start} + 6")
+math(EXPR body_length "${body_end} - ${body_start}")
+string(SUBSTRING "${manual}" ${body_start} ${body_length} manual)
 if(INLINE)
   file(READ ${SCRIPT} script)
   string(FIND "${script}" "</script" closing)
@@ -20,5 +30,6 @@ endif()
 # Placeholders replaced in one pass each; the script goes last, so nothing in it is taken for one.
 string(REPLACE "@CSP@" "${csp}" page "${page}")
 string(REPLACE "@STYLE@" "${style}" page "${page}")
+string(REPLACE "@MANUAL@" "${manual}" page "${page}")
 string(REPLACE "@SCRIPT@" "${script}" page "${page}")
 file(WRITE ${OUTPUT} "${page}")

@@ -23,13 +23,25 @@ endif()
 string(REGEX MATCH "^([0-9]+)\\.([0-9]+)\\.([0-9]+)" TIMERCALC_VERSION_PARTS ${TIMERCALC_VERSION})
 set(TIMERCALC_RC_DEFINITIONS TC_VERSION_MAJOR=${CMAKE_MATCH_1} TC_VERSION_MINOR=${CMAKE_MATCH_2}
     TC_VERSION_PATCH=${CMAKE_MATCH_3})
+# The copyright line of LICENSE and the publisher named in it, for the version information and
+# the installer.
+set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/LICENSE)
+file(STRINGS ${CMAKE_SOURCE_DIR}/LICENSE TIMERCALC_COPYRIGHT REGEX "^Copyright " LIMIT_COUNT 1)
+string(REGEX REPLACE "^Copyright \\([cC]\\) [0-9, -]+ " "" TIMERCALC_PUBLISHER
+       "${TIMERCALC_COPYRIGHT}")
+if(NOT TIMERCALC_COPYRIGHT OR TIMERCALC_PUBLISHER STREQUAL TIMERCALC_COPYRIGHT)
+  message(FATAL_ERROR "LICENSE has no line \"Copyright (c) <year> <holder>\"")
+endif()
+file(CONFIGURE OUTPUT ${CMAKE_BINARY_DIR}/win32/version_strings.h CONTENT
+  "#define TC_COPYRIGHT \"${TIMERCALC_COPYRIGHT}\"\n#define TC_COMPANY \"${TIMERCALC_PUBLISHER}\"\n")
 set_source_files_properties(win32/timercalc.rc win32/timercalc-cli.rc PROPERTIES
   COMPILE_DEFINITIONS "${TIMERCALC_RC_DEFINITIONS}"
-  OBJECT_DEPENDS "${CMAKE_SOURCE_DIR}/win32/version.rc;${CMAKE_SOURCE_DIR}/CMakeLists.txt")
+  OBJECT_DEPENDS "${CMAKE_SOURCE_DIR}/win32/version.rc;${CMAKE_SOURCE_DIR}/CMakeLists.txt;${CMAKE_BINARY_DIR}/win32/version_strings.h")
 
 enable_language(RC)
 add_executable(timercalc-cli cli/main.cpp cli/chart.cpp cli/windows_console.cpp win32/timercalc-cli.rc)
 target_include_directories(timercalc-cli SYSTEM PRIVATE ${TIMERCALC_CLI11_ONLY})
+target_include_directories(timercalc-cli PRIVATE ${CMAKE_BINARY_DIR}/win32)  # version_strings.h
 target_link_libraries(timercalc-cli PRIVATE timercalc_core shell32)
 target_compile_definitions(timercalc-cli PRIVATE TIMERCALC_VERSION="${PROJECT_VERSION}")
 
@@ -65,7 +77,8 @@ add_subdirectory(/usr/src/googletest/googletest ${CMAKE_BINARY_DIR}/googletest E
 file(GLOB WIN32_TEST_SOURCES CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/tests/win32/*.cpp)
 add_executable(win32_tests ${WIN32_TEST_SOURCES})
 target_link_libraries(win32_tests PRIVATE timercalc_win32 gtest_main version)
-target_compile_definitions(win32_tests PRIVATE TIMERCALC_VERSION="${TIMERCALC_VERSION}")
+target_compile_definitions(win32_tests PRIVATE TIMERCALC_VERSION="${TIMERCALC_VERSION}"
+  TIMERCALC_COPYRIGHT="${TIMERCALC_COPYRIGHT}")
 target_link_options(win32_tests PRIVATE -mconsole)
 add_dependencies(win32_tests timercalc timercalc-cli)
 
@@ -86,6 +99,10 @@ foreach(page ${TIMERCALC_MAN_PAGES})
     VERBATIM)
   list(APPEND TIMERCALC_MAN_TEXTS ${text})
 endforeach()
+# The Russian manual, Windows edition, beside the programs; F1 in the window opens it.
+include(cmake/manual.cmake)
+set(TIMERCALC_MANUAL ${TIMERCALC_ZIP_DIR}/Руководство.html)
+timercalc_manual(windows ${TIMERCALC_MANUAL})
 set(TIMERCALC_ZIP ${CMAKE_BINARY_DIR}/${TIMERCALC_ZIP_NAME}.zip)
 add_custom_command(
   OUTPUT ${TIMERCALC_ZIP}
@@ -100,7 +117,44 @@ add_custom_command(
   COMMAND ${CMAKE_COMMAND} -E chdir ${CMAKE_BINARY_DIR}/zip
           ${CMAKE_COMMAND} -E tar cf ${TIMERCALC_ZIP} --format=zip ${TIMERCALC_ZIP_NAME}
   DEPENDS timercalc timercalc-cli ${CMAKE_SOURCE_DIR}/README.md ${CMAKE_SOURCE_DIR}/LICENSE
-          ${TIMERCALC_MAN_TEXTS}
+          ${TIMERCALC_MAN_TEXTS} ${TIMERCALC_MANUAL}
   COMMENT "Packing ${TIMERCALC_ZIP_NAME}.zip"
   VERBATIM)
 add_custom_target(windows_zip ALL DEPENDS ${TIMERCALC_ZIP})
+
+# The installer of the zip's programs, licence and manual (packaging/timercalc.wxs), as
+# `version`: timercalc-<version>-x64.msi. wixl takes its files relative to where it runs, reads
+# its arguments in the locale's encoding (UTF-8 here, for the manual's name), and loses the
+# Russian texts of the tables, which msi_texts.py puts back.
+function(timercalc_msi version output)
+  file(RELATIVE_PATH files ${CMAKE_BINARY_DIR} ${TIMERCALC_ZIP_DIR})
+  file(RELATIVE_PATH staged ${CMAKE_BINARY_DIR} ${output}.manual.html)
+  get_filename_component(folder ${output} DIRECTORY)
+  set(wxs ${CMAKE_SOURCE_DIR}/packaging/timercalc.wxs)
+  add_custom_command(
+    OUTPUT ${output}
+    COMMAND ${CMAKE_COMMAND} -E make_directory ${folder}
+    COMMAND ${CMAKE_COMMAND} -E rm -f ${output} ${output}.part
+    # A source path of wixl's must be ASCII: the manual goes in under a name of that kind.
+    COMMAND ${CMAKE_COMMAND} -E copy ${TIMERCALC_MANUAL} ${output}.manual.html
+    COMMAND ${CMAKE_COMMAND} -E env LC_ALL=C.UTF-8 wixl -a x64 -D Version=${version}
+            -D Publisher=${TIMERCALC_PUBLISHER} -D Homepage=${TIMERCALC_HOMEPAGE}
+            -D BinDir=${files} -D ManualFile=${staged}
+            -D LicenseFile=${files}/LICENSE.txt -D IconFile=win32/icon.ico -o ${output}.part ${wxs}
+    COMMAND ${CMAKE_COMMAND} -E env LC_ALL=C.UTF-8
+            python3 ${CMAKE_SOURCE_DIR}/packaging/msi_texts.py ${wxs} ${output}.part
+    COMMAND ${CMAKE_COMMAND} -E rm ${output}.manual.html
+    COMMAND ${CMAKE_COMMAND} -E rename ${output}.part ${output}
+    WORKING_DIRECTORY ${CMAKE_BINARY_DIR}
+    DEPENDS ${TIMERCALC_ZIP} ${CMAKE_BINARY_DIR}/win32/icon.ico ${wxs}
+            ${CMAKE_SOURCE_DIR}/packaging/msi_texts.py
+    COMMENT "Building ${output}"
+    VERBATIM)
+endfunction()
+set(TIMERCALC_MSI ${CMAKE_BINARY_DIR}/timercalc-${TIMERCALC_VERSION}-x64.msi)
+timercalc_msi(${TIMERCALC_VERSION} ${TIMERCALC_MSI})
+add_custom_target(windows_msi ALL DEPENDS ${TIMERCALC_MSI})
+# For the upgrade test only: the same installer as an older version.
+set(TIMERCALC_MSI_OLDER ${CMAKE_BINARY_DIR}/older/timercalc-0.0.1-x64.msi)
+timercalc_msi(0.0.1 ${TIMERCALC_MSI_OLDER})
+add_custom_target(windows_msi_older DEPENDS ${TIMERCALC_MSI_OLDER})

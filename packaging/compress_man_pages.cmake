@@ -1,6 +1,6 @@
 # Runs inside CPack on the staged files: Debian wants man pages compressed, without a time stamp.
 file(GLOB_RECURSE pages "${CPACK_TEMPORARY_INSTALL_DIRECTORY}/*.1")
-list(FILTER pages INCLUDE REGEX "/share/man/man1/[^/]+\\.1$")
+list(FILTER pages INCLUDE REGEX "/share/man/([a-z_A-Z]+/)?man1/[^/]+\\.1$")
 if(NOT pages)
   message(FATAL_ERROR "no man pages staged in ${CPACK_TEMPORARY_INSTALL_DIRECTORY}")
 endif()

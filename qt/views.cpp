@@ -26,6 +26,7 @@
 
 #include "app/window_commands.h"
 #include "qt/day_chart_window.h"
+#include "qt/manual.h"
 
 namespace tc::gui {
 
@@ -119,6 +120,12 @@ class WindowView final : public View<QWidget, THIMainForm> {
     chartAction_->setShortcutContext(Qt::WindowShortcut);
     connect(chartAction_, &QAction::triggered, this, [this] { showDayChart(); });
     addAction(chartAction_);
+    auto* manual = new QAction(this);  // F1, as in any program
+    manual->setObjectName("ManualAction");
+    manual->setShortcut(QKeySequence(Qt::Key_F1));
+    manual->setShortcutContext(Qt::WindowShortcut);
+    connect(manual, &QAction::triggered, this, [this] { openManual(this, manualPath()); });
+    addAction(manual);
     setAcceptDrops(true);
   }
   // A file dropped on any control counts as dropped on the window: entry boxes would otherwise

@@ -1,9 +1,11 @@
 #!/usr/bin/env bash
 # Installs the Debian packages that the page's build and its browser tests need, when missing:
-# emscripten (WebAssembly), Chromium with its WebDriver, and Selenium for the tests.
+# emscripten (WebAssembly), Chromium with its WebDriver, Selenium for the tests, and pandoc for the
+# manual in the page.
 set -euo pipefail
 
-packages=(emscripten g++ chromium chromium-driver python3-selenium cmake ninja-build fonts-liberation)
+packages=(emscripten g++ chromium chromium-driver python3-selenium cmake ninja-build fonts-liberation
+  pandoc)
 
 missing=()
 for p in "${packages[@]}"; do

@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Installs what the Windows build and its tests need, when it is missing: the cross compiler,
-# wine to run the programs, and a virtual display for the window.
+# wine to run the programs, a virtual display for the window, and what makes the manual and the
+# installer (pandoc, wixl and msitools with python3).
 set -euo pipefail
 
 packages=(
@@ -9,6 +10,7 @@ packages=(
   libcli11-dev googletest
   wine wine64 xvfb xauth
   groff-base imagemagick
+  pandoc wixl msitools python3
 )
 
 missing=()

@@ -12,6 +12,7 @@ packages=(
   # packaging: the .deb and the checks of what it installs
   dpkg-dev fakeroot lintian desktop-file-utils appstream man-db librsvg2-bin imagemagick
   xvfb xauth xdotool
+  pandoc  # the Russian manual and its man page, from docs/manual
 )
 
 # Optional groups: `deps.sh fuzz` for ./fuzz.sh (clang's libFuzzer), `deps.sh bench` for

@@ -16,10 +16,11 @@ cmake --build build -j "$jobs" --target cli_tests timercalc-cli
 
 work=$(mktemp -d "${TMPDIR:-/tmp}/timercalc-wine.XXXXXX")
 export WINEPREFIX="$work/prefix" WINEARCH=win64 WINEDEBUG=-all
-xvfb_pid=
+xvfb_pid= narrow_xvfb_pid=
 cleanup() {
   wineserver -k 2>/dev/null || true
   [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null || true
+  [ -n "$narrow_xvfb_pid" ] && kill "$narrow_xvfb_pid" 2>/dev/null || true
   rm -rf "$work"
 }
 trap cleanup EXIT
@@ -30,6 +31,11 @@ Xvfb -displayfd 3 -screen 0 1600x1200x24 -nolisten tcp 3>"$work/display" &
 xvfb_pid=$!
 for _ in $(seq 50); do [ -s "$work/display" ] && break; sleep 0.2; done
 export DISPLAY=":$(cat "$work/display")"
+# And a display 1280 pixels wide, too narrow for the window at 144 dpi.
+Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$work/narrow-display" &
+narrow_xvfb_pid=$!
+for _ in $(seq 50); do [ -s "$work/narrow-display" ] && break; sleep 0.2; done
+narrow_display=":$(cat "$work/narrow-display")"
 
 # No prompts to install Mono or Gecko: nothing here needs them.
 export WINEDLLOVERRIDES="mscoree,mshtml=;winemenubuilder.exe=d"
@@ -70,6 +76,15 @@ for text in "$unpacked"/*.txt "$unpacked"/README.md; do
   fi
 done
 grep -q '“Интервал”' "$unpacked/timercalc.txt"
+# The Russian manual, Windows edition: one file with its pictures inside, and no word of another
+# system.
+manual="$unpacked/Руководство.html"
+grep -q '<html [^>]*lang="ru"' "$manual" && grep -q 'src="data:image/png;base64,' "$manual"
+if grep -o 'src="[^d][^"]*"' "$manual" | grep . ||
+  grep -Eiw 'linux|unix|debian|qt|man|apt|xdg|terminal' "$manual"; then
+  echo "$manual refers to a file beside it or speaks of another system" >&2
+  exit 1
+fi
 
 echo "== timercalc-cli.exe: the command-line tables"
 # The tests of the Linux writer itself (file modes, links, a file-size limit) stay out.
@@ -98,6 +113,69 @@ build/bin/timercalc-cli "${chart[@]}" --svg "$work/day-linux.svg"
 cmp "$work/Прошивка таймера/день.svg" "$work/day-linux.svg"
 unset LC_ALL COLUMNS
 
+echo "== the installer: install, upgrade from an older version, removal"
+cmake --build build-win --target windows_msi_older >/dev/null
+msi=$(ls -t build-win/timercalc-*-x64.msi | head -n 1)
+older=build-win/older/timercalc-0.0.1-x64.msi
+version=${msi#build-win/timercalc-}
+version=${version%-x64.msi}
+# One user's install, asking for no administrator: per-user scope, no elevation in the summary.
+msiinfo export "$msi" Property | grep -q '^ALLUSERS' && { echo "$msi installs for all users" >&2; exit 1; }
+(($(msiinfo suminfo "$msi" | sed -n 's/^Source: \([0-9]*\).*/\1/p') & 8)) ||
+  { echo "$msi asks for administrator rights" >&2; exit 1; }
+folder_of() { winepath -u "$(wine cmd /c echo "%$1%" | tr -d '\r')"; }
+installed="$(folder_of LOCALAPPDATA)/Programs/timercalc"
+menu="$(folder_of APPDATA)/Microsoft/Windows/Start Menu/Programs"
+# The entries under installed programs that carry the product's name, each as
+# "version|publisher"; wine keeps a user's install under HKLM, Windows under HKCU.
+entries() {
+  local hive
+  for hive in HKEY_LOCAL_MACHINE HKEY_CURRENT_USER; do
+    rm -f "$work/uninstall.reg"
+    wine regedit /e "$(winepath -w "$work/uninstall.reg")" \
+      "$hive\\Software\\Microsoft\\Windows\\CurrentVersion\\Uninstall" >/dev/null 2>&1 || true
+    [ -f "$work/uninstall.reg" ] || continue
+    iconv -f UTF-16 -t UTF-8 "$work/uninstall.reg" | tr -d '\r' | awk -F'"' '
+      /^\[/ { if (name == "Калькулятор таймера") print version "|" publisher
+               name = version = publisher = "" }
+      $2 == "DisplayName" { name = $4 }
+      $2 == "DisplayVersion" { version = $4 }
+      $2 == "Publisher" { publisher = $4 }
+      END { if (name == "Калькулятор таймера") print version "|" publisher }'
+  done
+}
+# A shortcut names its target's folder and file, each as UTF-16 or as ASCII.
+points_to() {
+  python3 -c '
+import sys
+data = open(sys.argv[1], "rb").read()
+sys.exit(not all(n.encode("utf-16-le") in data or (n.isascii() and n.encode() in data)
+                 for n in sys.argv[2:]))' "$@"
+}
+expect_installed() {  # $1: the version the one entry shows
+  local file
+  for file in timercalc.exe timercalc-cli.exe LICENSE.txt Руководство.html; do
+    cmp "$installed/$file" "$unpacked/$file"
+  done
+  [ "$(entries)" = "$1|The timercalc developers" ] ||
+    { echo "installed programs show: $(entries)" >&2; exit 1; }
+  wine reg query 'HKCU\Software\Microsoft\Installer\Products' /s | grep -q 'ProductIcon.*timercalc\.ico'
+  points_to "$menu/Калькулятор таймера.lnk" timercalc timercalc.exe
+  points_to "$menu/Руководство калькулятора таймера.lnk" timercalc Руководство.html
+}
+timeout 300 wine msiexec /i "$older" /qn
+expect_installed 0.0.1
+timeout 300 wine msiexec /i "$msi" /qn
+expect_installed "$version"
+wine "$installed/timercalc-cli.exe" "${args[@]}" -o "$work/installed.txt"
+cmp "$work/installed.txt" "$work/linux.txt"
+timeout 300 wine msiexec /x "$msi" /qn
+if [ -e "$installed" ] || ls "$menu" | grep -q 'таймера' || [ -n "$(entries)" ] ||
+  wine reg query 'HKCU\Software\timercalc' >/dev/null 2>&1; then
+  echo "the removal left something behind" >&2
+  exit 1
+fi
+
 if [ -x build-win/bin/win32_tests.exe ]; then
   echo "== win32_tests.exe"
   rm -rf build-win/screenshots
@@ -116,7 +194,8 @@ if [ -x build-win/bin/win32_tests.exe ]; then
   for dpi in 120 144; do
     echo "== win32_tests.exe at $dpi dpi"
     set_dpi "$dpi"
-    win32_tests --gtest_filter='DpiTest.*:WindowTest.Screenshot:WindowTest.FontsSizeAndTexts'
+    TIMERCALC_DPI_LOWERED=0 \
+      win32_tests --gtest_filter='DpiTest.*:WindowTest.Screenshot:WindowTest.FontsSizeAndTexts'
   done
   set_dpi 96
   # The code box without a narrow face (a fresh prefix has none: "Arial Narrow" is drawn in a
@@ -128,6 +207,14 @@ if [ -x build-win/bin/win32_tests.exe ]; then
   timeout 60 wine reg add "$fonts" /v 'Arial Narrow' /d 'Liberation Sans Narrow' /f >/dev/null 2>&1
   TIMERCALC_NARROW_FACE=1 win32_tests --gtest_filter='DpiTest.*'
   timeout 60 wine reg delete "$fonts" /v 'Arial Narrow' /f >/dev/null 2>&1
+  # The desktop process takes its screen from the display it starts on: started again there.
+  echo "== win32_tests.exe at 144 dpi on a screen 1280 pixels wide"
+  wineserver -k
+  timeout 60 wineserver -w
+  export DISPLAY=$narrow_display
+  wineserver -p
+  set_dpi 144
+  TIMERCALC_DPI_LOWERED=1 win32_tests --gtest_filter='DpiTest.*:WindowTest.Screenshot'
   for shot in build-win/screenshots/*.bmp; do
     convert "$shot" "${shot%.bmp}.png"
     rm "$shot"

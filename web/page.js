@@ -467,7 +467,29 @@ var TCPage = (function () {
     }, true);
   }
 
+  // F1: the manual in a panel over the page, built into it; Esc or its "×" closes it, and no
+  // other key of the page acts while it is open.
+  function manualPanel() {
+    var d = $('manual');
+    $('manual-close').addEventListener('click', function () { d.close(); });
+    document.addEventListener('keydown', function (e) {
+      if (d.open) {
+        if (e.key === 'Escape' || e.key === 'F1') {
+          e.preventDefault();
+          d.close();
+        }
+        e.stopPropagation();
+      } else if (e.key === 'F1' && !$('message').open) {
+        e.preventDefault();  // the browser's own help stays closed
+        hideMenu();
+        d.showModal();
+        $('manual-body').focus();
+      }
+    }, true);
+  }
+
   function init() {
+    manualPanel();
     $('message-ok').addEventListener('click', messageClosed);
     $('message').addEventListener('cancel', function (e) {
       e.preventDefault();  // Escape closes it as OK does

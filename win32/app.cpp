@@ -1,7 +1,11 @@
 #include "win32/app.h"
 
 #include <commctrl.h>
+#include <shellapi.h>
 
+#include <filesystem>
+
+#include "app/manual.h"
 #include "save/win32_text.h"
 #include "win32/ports.h"
 
@@ -20,6 +24,32 @@ void initialise(HINSTANCE) {
   InitCommonControlsEx(&icc);
 }
 
+std::wstring manualPath() {
+  std::wstring self(MAX_PATH, L'\0');
+  for (;;) {  // a program may sit deeper than MAX_PATH
+    const DWORD n = GetModuleFileNameW(nullptr, self.data(), DWORD(self.size()));
+    if (n < self.size()) {
+      self.resize(n);
+      break;
+    }
+    self.resize(self.size() * 2);
+  }
+  return (std::filesystem::path(self).parent_path() / *toUtf16(kManualFileName)).wstring();
+}
+
+void openManual(HWND owner, const std::wstring& path) {
+  const DWORD attributes = GetFileAttributesW(path.c_str());
+  std::string text;
+  if (attributes == INVALID_FILE_ATTRIBUTES || (attributes & FILE_ATTRIBUTE_DIRECTORY))
+    text = manualMissingText(toUtf8(path).value_or("?"));
+  else if (INT_PTR(ShellExecuteW(owner, L"open", path.c_str(), nullptr, nullptr, SW_SHOWNORMAL)) <=
+           32)
+    text = manualNotOpenedText(toUtf8(path).value_or("?"));
+  if (!text.empty())
+    MessageBoxW(owner, toUtf16(text).value_or(L"?").c_str(),
+                toUtf16(kManualCaption).value_or(L"?").c_str(), MB_OK | MB_ICONWARNING);
+}
+
 Win32Loop::~Win32Loop() { detach(); }
 
 void Win32Loop::attach(THIMainForm& window) {
@@ -28,6 +58,7 @@ void Win32Loop::attach(THIMainForm& window) {
   views_ = Views::build(window);
   chart_ = std::make_unique<DayChartWindow>(window);
   views_->setDayChartHandler([this] { chart_->show(views_->root()); });
+  views_->setManualHandler([this] { openManual(views_->root(), manualPath()); });
   views_->setCloseHandler([this] {
     closed_ = true;
     PostMessageW(nullptr, WM_NULL, 0, 0);  // wakes the loop to see it

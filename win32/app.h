@@ -4,6 +4,7 @@
 #include <windows.h>
 
 #include <memory>
+#include <string>
 
 #include "app/program.h"
 #include "win32/day_chart_window.h"
@@ -13,6 +14,12 @@ namespace tc::win32 {
 
 // Registers the window classes and the common controls; once per process.
 void initialise(HINSTANCE instance);
+
+// The manual beside the running program, Руководство.html.
+std::wstring manualPath();
+// Opens `path` in the default browser; when it is not there or nothing opens it, a message box
+// over `owner` says so.
+void openManual(HWND owner, const std::wstring& path);
 
 // Gives the window its views and runs the message loop until the window is closed.
 class Win32Loop final : public LoopPort {

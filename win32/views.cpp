@@ -38,6 +38,7 @@ constexpr WORD kFirstCommandId = 100;  // menu and accelerator ids: kFirstComman
 // The day chart is the front end's own window, not a command of the form; Ctrl+G is taken by the
 // message loop.
 constexpr WORD kDayChartId = 200;
+constexpr WORD kManualId = 201;  // F1
 
 std::wstring wide(const std::string& utf8) { return toUtf16(utf8).value_or(L"?"); }
 
@@ -86,6 +87,15 @@ int dpiOfWindow(HWND hwnd) {
 
 // The window's layout is given for 96 dots per inch; at any other resolution it is enlarged.
 int scaled(int v, int dpi) { return MulDiv(v, dpi, 96); }
+
+// The work area (the screen less the taskbar) of the monitor that has most of `r`.
+RECT workAreaNear(const RECT& r) {
+  MONITORINFO info{};
+  info.cbSize = sizeof info;
+  if (!GetMonitorInfoW(MonitorFromRect(&r, MONITOR_DEFAULTTONEAREST), &info))
+    return RECT{0, 0, GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN)};
+  return info.rcWork;
+}
 
 HFONT fontOfHeight(const FontSpec& spec, int pixelHeight) {
   static std::map<std::tuple<std::string, int, bool, int>, HFONT> fonts;
@@ -209,6 +219,7 @@ class WindowView final : public View {
   THIMainForm* form() const { return static_cast<THIMainForm*>(model_); }
   std::function<void()> onClosed;
   std::function<void()> onDayChart;
+  std::function<void()> onManual;
   std::function<void(int dpi, const RECT& suggested)> onDpiChanged;
 
   // Placed again at the next refresh, at `left`, `top` if given.
@@ -241,6 +252,10 @@ class WindowView final : public View {
           }
           if (id == kDayChartId && onDayChart) {
             onDayChart();
+            return 0;
+          }
+          if (id == kManualId && onManual) {
+            onManual();
             return 0;
           }
         }
@@ -281,6 +296,11 @@ class WindowView final : public View {
       const int width = scale(r.width), height = scale(r.height);
       POINT at{r.left - (width - r.width) / 2, r.top - (height - r.height) / 2};
       if (at_) at = *at_;
+      if (dpi() > 96) {  // the enlarged window is kept wholly on its monitor's work area
+        const RECT work = workAreaNear(RECT{at.x, at.y, at.x + width, at.y + height});
+        at.x = std::max(LONG(work.left), std::min(LONG(at.x), LONG(work.right - width)));
+        at.y = std::max(LONG(work.top), std::min(LONG(at.y), LONG(work.bottom - height)));
+      }
       SetWindowPos(hwnd_, nullptr, at.x, at.y, width, height, SWP_NOZORDER | SWP_NOACTIVATE);
       placed_ = r;
       at_.reset();
@@ -543,6 +563,13 @@ bool registerWindowClass() {
 
 }  // namespace
 
+int fittedDpi(int dpi, int width, int height, const RECT& work) {
+  while (dpi > 96 && (scaled(width, dpi) > work.right - work.left ||
+                      scaled(height, dpi) > work.bottom - work.top))
+    --dpi;
+  return dpi;
+}
+
 HFONT fontFor(const FontSpec& spec, int dpiY) {
   return fontOfHeight(spec, fontPixelHeight(spec.points, dpiY));
 }
@@ -567,12 +594,18 @@ struct Views::Impl {
   std::map<std::string, HBITMAP> bitmaps;
   WindowView* window = nullptr;
   HACCEL shortcuts = nullptr;
-  int dpi = 96;  // the window's, for every view
+  int dpi = 96;  // the window's, for every view: its monitor's, or less where that does not fit
+
+  // The monitor's resolution, lowered where the enlarged window would not fit its work area.
+  int fitting(int monitorDpi, const RECT& work) const {
+    const Rect& r = window->form()->rect();
+    return fittedDpi(monitorDpi, r.width, r.height, work);
+  }
 
   // Every font and place again at the new resolution; the window goes where the system says.
   void dpiChanged(int newDpi, const RECT& suggested) {
     if (newDpi <= 0) return;
-    dpi = newDpi;
+    dpi = fitting(newDpi, workAreaNear(suggested));
     for (auto& v : views)
       if (v->model())
         SendMessageW(v->hwnd(), WM_SETFONT, WPARAM(fontFor(v->model()->font(), dpi)), FALSE);
@@ -604,7 +637,9 @@ struct Views::Impl {
                                     r.height, nullptr, nullptr, instance(), nullptr);
         auto view = std::make_unique<WindowView>(static_cast<THIMainForm&>(c), hwnd);
         window = view.get();
-        dpi = dpiOfWindow(hwnd);
+        RECT placed{};
+        GetWindowRect(hwnd, &placed);
+        dpi = fitting(dpiOfWindow(hwnd), workAreaNear(placed));
         window->onDpiChanged = [this](int newDpi, const RECT& suggested) {
           dpiChanged(newDpi, suggested);
         };
@@ -613,6 +648,7 @@ struct Views::Impl {
         for (size_t i = 0; i < std::size(kCommands); ++i)
           keys.push_back({BYTE(FVIRTKEY | kCommands[i].modifiers), kCommands[i].key,
                           WORD(kFirstCommandId + i)});
+        keys.push_back({FVIRTKEY, VK_F1, kManualId});
         shortcuts = CreateAcceleratorTableW(keys.data(), int(keys.size()));
         return finish(c, std::move(view));
       }
@@ -737,6 +773,10 @@ void Views::setCloseHandler(std::function<void()> handler) {
 
 void Views::setDayChartHandler(std::function<void()> handler) {
   if (impl_->window) impl_->window->onDayChart = std::move(handler);
+}
+
+void Views::setManualHandler(std::function<void()> handler) {
+  if (impl_->window) impl_->window->onManual = std::move(handler);
 }
 
 }  // namespace tc::win32

@@ -19,6 +19,10 @@ namespace tc::win32 {
 // may use a smaller size of its face, so that its whole text fits.)
 HFONT fontFor(const FontSpec& spec, int dpiY);
 
+// The resolution the window is laid out for: `dpi`, or the largest below it at which the layout
+// (`width` x `height` at 96 dpi) fits in `work`; never below 96, the layout's own size.
+int fittedDpi(int dpi, int width, int height, const RECT& work);
+
 // A 32-bit top-down device-independent bitmap of a picture.
 HBITMAP toBitmap(const Bitmap& bitmap);
 
@@ -34,8 +38,9 @@ class Views {
   static std::unique_ptr<Views> build(Control& root);
 
   HWND root() const;
-  // The resolution the views are laid out for: the window's monitor's, in dots per inch. The
-  // layout is given for 96; every place, size and font is enlarged by dpi / 96.
+  // The resolution the views are laid out for: the window's monitor's, in dots per inch, or less
+  // where the window would not fit the monitor's work area. The layout is given for 96; every
+  // place, size and font is enlarged by dpi / 96.
   int dpi() const;
   // What the message loop does with a message before dispatching it: the window's shortcuts,
   // then the dialog keys. True when the message was handled.
@@ -46,6 +51,8 @@ class Views {
   void setCloseHandler(std::function<void()> handler);
   // What the context menu's "Суточный график…" does; without one the menu has no such item.
   void setDayChartHandler(std::function<void()> handler);
+  // What F1 does: open the manual.
+  void setManualHandler(std::function<void()> handler);
 
   struct Impl;
 

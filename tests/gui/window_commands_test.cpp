@@ -9,11 +9,14 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QContextMenuEvent>
+#include <QDesktopServices>
 #include <QDir>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
+#include <QMessageBox>
 #include <QMimeData>
 #include <QPainter>
 #include <QTemporaryDir>
@@ -26,10 +29,12 @@
 #include <memory>
 
 #include "app/main_form.h"
+#include "app/manual.h"
 #include "correction/correction_panel.h"
 #include "correction/reset_panel.h"
 #include "intervals/interval_panel.h"
 #include "intervals/mode_units.h"
+#include "qt/manual.h"
 #include "qt/open_dialog.h"
 #include "qt/ports.h"
 #include "qt/views.h"
@@ -523,5 +528,50 @@ TEST(OpenDialogPortTest, OffersTheFiltersInTheCurrentFolderAndTakesAnExistingFil
   QDir::setCurrent(before);
 }
 
+// What the desktop is asked to open, in place of a browser.
+class UrlCatcher : public QObject {
+  Q_OBJECT
+ public:
+  UrlCatcher() { QDesktopServices::setUrlHandler("file", this, "open"); }
+  ~UrlCatcher() override { QDesktopServices::unsetUrlHandler("file"); }
+  std::vector<QUrl> opened;
+ public slots:
+  void open(const QUrl& url) { opened.push_back(url); }
+};
+
+// F1 anywhere in the window opens the manual that the build lays out where the package installs
+// it; one that is not there is said in a box over the window.
+TEST_F(WindowCommandsTest, F1OpensTheManualAndAMissingOneIsSaid) {
+  ASSERT_TRUE(QFileInfo(gui::manualPath()).isFile()) << gui::manualPath().toStdString();
+  EXPECT_TRUE(gui::manualPath().endsWith("/share/doc/timercalc/Руководство.html"));
+  UrlCatcher desktop;
+  window->show();
+  QApplication::setActiveWindow(window.get());
+  ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
+  auto* entry = viewOf<QLineEdit>(form.interval(5).onMinutes());
+  entry->setFocus();
+  QTest::qWait(1);
+  QTest::keyClick(QApplication::focusWidget(), Qt::Key_F1);
+  ASSERT_EQ(desktop.opened.size(), 1u);
+  EXPECT_EQ(desktop.opened[0], QUrl::fromLocalFile(gui::manualPath()));
+  EXPECT_EQ(entry->text(), QString("0"));
+
+  const QString missing = QString::fromStdString(path(kManualFileName));
+  QString said, caption;
+  QTimer::singleShot(0, [&] {
+    if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
+      said = box->text();
+      caption = box->windowTitle();
+      box->accept();
+    }
+  });
+  gui::openManual(window.get(), missing);
+  EXPECT_EQ(said.toStdString(), manualMissingText(missing.toStdString()));
+  EXPECT_EQ(caption.toStdString(), kManualCaption);
+  EXPECT_EQ(desktop.opened.size(), 1u);
+}
+
 }  // namespace
 }  // namespace tc
+
+#include "window_commands_test.moc"

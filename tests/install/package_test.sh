@@ -31,10 +31,12 @@ expected_files() {
     echo "share/applications/$id.desktop"
     echo share/doc/timercalc/changelog.gz
     echo share/doc/timercalc/copyright
+    echo share/doc/timercalc/Руководство.html
     for s in "${sizes[@]}"; do echo "share/icons/hicolor/${s}x${s}/apps/$id.png"; done
     echo "share/icons/hicolor/scalable/apps/$id.svg"
     echo "share/man/man1/timercalc-cli.1$1"
     echo "share/man/man1/timercalc.1$1"
+    echo "share/man/ru/man1/timercalc.1$1"
     echo "share/metainfo/$id.metainfo.xml"
   } | sort
 }
@@ -114,13 +116,21 @@ check_install() {
     fail "the SVG icon differs from the 48 px icon (normalised RMSE $rmse)"
 
   local page warnings
-  for page in timercalc timercalc-cli; do
+  for page in man1/timercalc man1/timercalc-cli ru/man1/timercalc; do
     warnings=$(LC_ALL=C.UTF-8 MANWIDTH=80 man --warnings -E UTF-8 -l \
-      "$prefix/share/man/man1/$page.1" 2>&1 >/dev/null) || fail "man cannot show $page.1"
+      "$prefix/share/man/$page.1" 2>&1 >/dev/null) || fail "man cannot show $page.1"
     [ -z "$warnings" ] || fail "$page.1: $warnings"
-    grep -q "^\.TH .* \"timercalc $version\"" "$prefix/share/man/man1/$page.1" ||
+    grep -q "^\.TH .* \"timercalc $version\"" "$prefix/share/man/$page.1" ||
       fail "$page.1 does not show the version $version"
   done
+  # The Russian page, indexed as man -L ru finds it; the manual stands alone with its pictures.
+  LC_ALL=C.UTF-8 lexgrog "$prefix/share/man/ru/man1/timercalc.1" | grep -q 'timercalc - калькулятор' ||
+    fail "the Russian man page has no name line that man can index"
+  local manual=$prefix/share/doc/timercalc/Руководство.html
+  grep -q '<html [^>]*lang="ru"' "$manual" && grep -q 'src="data:image/png;base64,' "$manual" ||
+    fail "the manual is not the Russian one with its pictures inside"
+  ! grep -o 'src="[^d][^"]*"' "$manual" | grep . || fail "the manual needs a file beside it"
+  ! grep -Eiw 'Проводник|msi|msiexec' "$manual" || fail "the manual speaks of Windows"
   echo "installed files: all in place"
 }
 
@@ -247,6 +257,10 @@ check_system() {
       fail "$page.1.gz is not in the package"
     fi
   done
+  if [ -e /usr/share/man/ru/man1/timercalc.1.gz ]; then
+    [ "$(man -L ru -w timercalc)" = /usr/share/man/ru/man1/timercalc.1.gz ] ||
+      fail "man -L ru -w timercalc"
+  fi
 
   local entry=/usr/share/applications/$id.desktop
   check_desktop_entry "$entry" /usr/bin

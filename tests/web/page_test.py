@@ -555,6 +555,39 @@ def test_commands(page, f):
     ActionChains(d, duration=0).send_keys(Keys.ESCAPE).perform()
 
 
+def test_manual(page, f):
+    """F1 opens the manual in a panel over the page, the page's own edition: keyboard-reachable,
+    named, closed by Esc, F1 or its button, and nothing typed into the entry it came from."""
+    d = page.d
+    entry = page.panels[1]["onMinutes"]
+    before = entry.get_attribute("value")
+    panel = d.find_element(By.ID, "manual")
+    is_open = lambda: d.execute_script("return document.getElementById('manual').open")
+    ActionChains(d, duration=0).click(entry).send_keys(Keys.F1).perform()
+    f.check(is_open(), "F1 in an entry opens the manual")
+    f.equal(d.execute_script("return document.activeElement.id"), "manual-body",
+            "the manual takes the focus, to scroll it by keys")
+    f.equal(d.find_element(By.ID, "manual-caption").text, "Руководство", "the panel's name")
+    f.equal(panel.get_attribute("aria-labelledby"), "manual-caption", "the name is the panel's")
+    text = d.find_element(By.ID, "manual-body").text
+    for words in ["Коррекция хода", "Сохранить HEX код для файла прошивки", "Страница в браузере",
+                  "Ctrl+Shift+S"]:
+        f.check(words in text, f"the manual says \"{words}\"")
+    for words in ["Установка и удаление", "Проводник", "/usr/share", "qt6"]:
+        f.check(words not in text, f"another system's part is left out: \"{words}\"")
+    f.equal(len(panel.find_elements(By.TAG_NAME, "img")), 0, "no picture of the window over it")
+    ActionChains(d, duration=0).send_keys(Keys.ESCAPE).perform()
+    f.check(not is_open(), "Esc closes it")
+    ActionChains(d, duration=0).send_keys(Keys.F1).perform()
+    ActionChains(d, duration=0).key_down(Keys.SHIFT).send_keys(Keys.TAB).key_up(Keys.SHIFT) \
+        .perform()
+    f.equal(d.execute_script("return document.activeElement.getAttribute('aria-label')"),
+            "Закрыть руководство", "Shift+Tab reaches the close button")
+    ActionChains(d, duration=0).send_keys(Keys.ENTER).perform()
+    f.check(not is_open(), "the close button closes it")
+    f.equal(entry.get_attribute("value"), before, "the keys typed nothing into the entry")
+
+
 def svg_elements(driver):
     """The chart on show: every element of its SVG with its attributes and text, the line of the
     time of day left out (its colour is the chart's own for it); None while it is closed."""
@@ -759,6 +792,7 @@ def main():
         state = {}
         step("typing tables", lambda: state.update(s=test_typing(page, cli, f)))
         step("commands", lambda: test_commands(page, f))
+        step("manual", lambda: test_manual(page, f))
         step("day chart", lambda: state.update(s=test_chart(
             page, cli, f, state.get("s", start_settings()),
             os.path.join(root, "build-web", "screenshots"))))

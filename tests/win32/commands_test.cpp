@@ -8,6 +8,7 @@
 
 #include "app/day_chart_feed.h"
 #include "app/headless.h"
+#include "app/manual.h"
 #include "intervals/interval_panel.h"
 #include "save/file_writer.h"
 #include "save/str_list.h"
@@ -301,6 +302,27 @@ TEST_F(CommandsTest, AMessageIsOwnedByTheWindowAndModalToIt) {
   EXPECT_FALSE(BoxUser::windowEnabled);
   EXPECT_EQ(BoxUser::text, wide(messages.shown.at(0)));
   EXPECT_TRUE(IsWindowEnabled(views->root()));  // again, once the box is closed
+}
+
+// F1 anywhere in the window asks for the manual; one that is not there is said over the window.
+TEST_F(CommandsTest, F1OpensTheManualAndAMissingOneIsSaid) {
+  int asked = 0;
+  views->setManualHandler([&] { ++asked; });
+  showWindow();
+  SetFocus(hwnd(form.interval(3).offMinutes()));
+  press({VK_F1});
+  ASSERT_TRUE(pumpUntil([&] { return asked == 1; }, 5000, views.get()));
+  EXPECT_EQ(textOf(hwnd(form.interval(3).offMinutes())), "0");
+
+  BoxUser::box = nullptr;
+  BoxUser::window = views->root();
+  const fs::path missing = folder.path / wide(kManualFileName);
+  const UINT_PTR timer = SetTimer(nullptr, 0, 50, &BoxUser::tick);
+  win32::openManual(views->root(), missing.wstring());  // returns when the box is closed
+  KillTimer(nullptr, timer);
+  ASSERT_NE(BoxUser::box, nullptr);
+  EXPECT_EQ(BoxUser::owner, views->root());
+  EXPECT_EQ(BoxUser::text, wide(manualMissingText(utf8(missing))));
 }
 
 }  // namespace

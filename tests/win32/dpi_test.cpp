@@ -1,7 +1,8 @@
 // The window at any resolution: every place, size and font is the 96-dpi layout enlarged by
-// dpi / 96, at the start and again when the resolution changes; and the code box shows its whole
-// text whether or not its narrow face is installed. The test script runs these at 96, 120 and
-// 144 dpi and with and without a narrow face.
+// dpi / 96, at the start and again when the resolution changes, lowered where the window would
+// not fit its monitor's work area; and the code box shows its whole text whether or not its
+// narrow face is installed. The test script runs these at 96, 120 and 144 dpi, with and without a
+// narrow face, and at 144 dpi on a screen 1280 pixels wide.
 #include "correction/correction_panel.h"
 #include "intervals/interval_panel.h"
 #include "tests/win32/window_fixture.h"
@@ -12,6 +13,13 @@ namespace {
 using namespace wintest;
 
 int scaled(int v, int dpi) { return MulDiv(v, dpi, 96); }
+
+RECT workAreaOf(HWND hwnd) {
+  MONITORINFO info{};
+  info.cbSize = sizeof info;
+  GetMonitorInfoW(MonitorFromWindow(hwnd, MONITOR_DEFAULTTONEAREST), &info);
+  return info.rcWork;
+}
 
 LOGFONTW fontOf(HWND hwnd) {
   LOGFONTW lf{};
@@ -96,20 +104,48 @@ struct DpiTest : WindowTest {
   }
 };
 
+// The largest resolution at which the window fits; 96 at the least, the layout's own size.
+TEST(FittedDpi, LowersTheResolutionUntilTheWindowFits) {
+  struct Case {
+    int dpi, workWidth, workHeight, fitted;
+  } const cases[] = {
+      {144, 1600, 1200, 144},  // fits as it is
+      {144, 1280, 984, 124},   // 1272 x 594: a 1280-pixel screen less its taskbar
+      {144, 1272, 984, 124},   // exactly as wide as the window at 124
+      {144, 1271, 984, 123},  {144, 1280, 500, 104},  // the height decides
+      {120, 800, 600, 96},                            // too small even at 96: the layout's own size
+      {96, 800, 600, 96},
+  };
+  for (const Case& c : cases) {
+    const RECT work{100, 50, 100 + c.workWidth, 50 + c.workHeight};
+    EXPECT_EQ(win32::fittedDpi(c.dpi, 985, 460, work), c.fitted)
+        << c.workWidth << "x" << c.workHeight;
+  }
+}
+
 TEST_F(DpiTest, TheLayoutIsThe96DpiLayoutEnlarged) {
   const int dpi = views->dpi();
-  EXPECT_EQ(dpi, screen.screen().dpiY);
+  const int screenDpi = screen.screen().dpiY;
+  EXPECT_EQ(dpi, win32::fittedDpi(screenDpi, 985, 460, workAreaOf(views->root())));
   expectLayout(dpi);
+  // Set by the test script when the screen is too narrow for the window at its resolution.
+  if (const char* lowered = std::getenv("TIMERCALC_DPI_LOWERED")) {
+    EXPECT_EQ(dpi < screenDpi, std::string(lowered) == "1") << dpi;
+  }
 
-  // Moved to a monitor of another resolution: everything again, the window where it is told.
-  for (int next : {dpi == 144 ? 120 : 144, dpi}) {
+  // Moved to a monitor of another resolution: everything again, the window where it is told
+  // as far as it stays on the work area.
+  for (int next : {screenDpi == 144 ? 120 : 144, screenDpi}) {
     RECT suggested{20, 30, 20 + scaled(985, next), 30 + scaled(460, next)};
     SendMessageW(views->root(), WM_DPICHANGED, MAKEWPARAM(next, next), LPARAM(&suggested));
-    expectLayout(next);
+    const RECT work = workAreaOf(views->root());
+    const int fitted = win32::fittedDpi(next, 985, 460, work);
+    expectLayout(fitted);
     RECT w;
     GetWindowRect(views->root(), &w);
-    EXPECT_EQ(w.left, 20);
-    EXPECT_EQ(w.top, 30);
+    const int width = scaled(985, fitted), height = scaled(460, fitted);
+    EXPECT_EQ(w.left, fitted > 96 ? std::max(work.left, std::min(20L, work.right - width)) : 20);
+    EXPECT_EQ(w.top, fitted > 96 ? std::max(work.top, std::min(30L, work.bottom - height)) : 30);
   }
 }
 
