@@ -3,6 +3,7 @@
 #include <QAccessible>
 #include <QApplication>
 #include <QCheckBox>
+#include <QDir>
 #include <QLineEdit>
 #include <QMenu>
 #include <QPushButton>
@@ -101,6 +102,8 @@ TEST_F(AccessibilityTest, TabWalksPanelByPanelThenResetCorrectionCodeAndSave) {
   std::vector<QWidget*> stops = enabledStops();
   ASSERT_EQ(stops.size(), 45u);  // the eight pulse entries wait for their boxes
   EXPECT_EQ(QApplication::focusWidget(), stops.front());
+  QDir().mkpath(TIMERCALC_SCREENSHOTS);
+  window->grab().save(QString(TIMERCALC_SCREENSHOTS) + "/keyboard-start.png");
   for (size_t i = 1; i < stops.size(); ++i) {
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
     ASSERT_EQ(QApplication::focusWidget(), stops[i])

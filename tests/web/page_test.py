@@ -565,7 +565,7 @@ def controls_table(cli):
     return rows
 
 
-def test_accessibility(page, cli, f):
+def test_accessibility(page, cli, f, shots):
     """What a screen reader meets in Chromium's accessibility tree, and the way Tab walks the
     page from load, both as the one table of the window's controls says; every command from the
     keyboard alone."""
@@ -634,6 +634,7 @@ def test_accessibility(page, cli, f):
     ActionChains(d, duration=0).key_down(Keys.SHIFT).send_keys(Keys.F10).key_up(Keys.SHIFT) \
         .perform()
     f.check(menu.is_displayed(), "Shift+F10 opens the menu")
+    d.save_screenshot(os.path.join(shots, "page-keyboard-menu.png"))
     f.equal(d.execute_script("return document.activeElement.id"), "menu-open",
             "the menu's first item has the focus")
     ActionChains(d, duration=0).send_keys(Keys.ARROW_DOWN).send_keys(Keys.ENTER).perform()
@@ -811,7 +812,8 @@ def main():
         console = [e for e in driver.get_log("browser") if e["level"] == "SEVERE"]
         f.equal(console, [], "no errors in the console")
 
-        step("accessibility", lambda: test_accessibility(page, cli, f))
+        step("accessibility", lambda: test_accessibility(
+            page, cli, f, os.path.join(root, "build-web", "screenshots")))
 
         # "?ih": the information box alone.
         def info():
