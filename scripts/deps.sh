@@ -13,6 +13,8 @@ packages=(
   dpkg-dev fakeroot lintian desktop-file-utils appstream man-db librsvg2-bin imagemagick
   xvfb xauth xdotool
   pandoc  # the Russian manual and its man page, from docs/manual
+  # the window read from outside through the desktop's accessibility bus
+  dbus at-spi2-core python3-pyatspi
 )
 
 # Optional groups: `deps.sh fuzz` for ./fuzz.sh (clang's libFuzzer), `deps.sh bench` for
