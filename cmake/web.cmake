@@ -1,6 +1,6 @@
 # The page, built with emscripten by scripts/web.sh: timercalc.html, one self-contained file
 # (WebAssembly, script, icon and styles inside); site/ with index.html, timercalc.js and
-# timercalc.wasm for a static server; and the zip of both.
+# timercalc.wasm for a static server, installable and usable offline; and the zip of both.
 set(TIMERCALC_WEB_FLAGS -fwasm-exceptions)
 target_compile_options(timercalc_core PUBLIC ${TIMERCALC_WEB_FLAGS})
 
@@ -47,15 +47,39 @@ add_custom_command(
   DEPENDS timercalc_single ${TIMERCALC_WEB_PAGE_INPUTS}
   COMMENT "Writing timercalc.html"
   VERBATIM)
+# The site installs as an app: its manifest, its icons (drawn on the build machine from the icon's
+# shape table) and a service worker that keeps all of it for use with no network.
+set(TIMERCALC_SITE_ICONS_TOOL_SOURCES
+  ${CMAKE_SOURCE_DIR}/web/tools/write_site_icons.cpp ${CMAKE_SOURCE_DIR}/resources/icon_drawing.cpp)
+set(TIMERCALC_SITE_ICONS
+  ${TIMERCALC_SITE}/icon-192.png ${TIMERCALC_SITE}/icon-512.png ${TIMERCALC_SITE}/icon.svg)
+add_custom_command(
+  OUTPUT ${TIMERCALC_SITE_ICONS}
+  COMMAND ${CMAKE_COMMAND} -E make_directory ${CMAKE_BINARY_DIR}/tools ${TIMERCALC_SITE}
+  COMMAND ${TIMERCALC_HOST_CXX} -std=c++20 -O1 -I${CMAKE_SOURCE_DIR}
+          ${TIMERCALC_SITE_ICONS_TOOL_SOURCES} -lz -o ${CMAKE_BINARY_DIR}/tools/write_site_icons
+  COMMAND ${CMAKE_BINARY_DIR}/tools/write_site_icons ${TIMERCALC_SITE} 192 512
+  DEPENDS ${TIMERCALC_SITE_ICONS_TOOL_SOURCES} ${CMAKE_SOURCE_DIR}/resources/bitmap.h
+  COMMENT "Rendering the site's icons"
+  VERBATIM)
+set(TIMERCALC_SITE_FILES
+  ${TIMERCALC_SITE}/index.html ${TIMERCALC_SITE}/timercalc.js ${TIMERCALC_SITE}/timercalc.wasm
+  ${TIMERCALC_SITE}/manifest.webmanifest ${TIMERCALC_SITE_ICONS} ${TIMERCALC_SITE}/sw.js)
 add_custom_command(
   OUTPUT ${TIMERCALC_SITE}/index.html ${TIMERCALC_SITE}/timercalc.js ${TIMERCALC_SITE}/timercalc.wasm
+         ${TIMERCALC_SITE}/manifest.webmanifest ${TIMERCALC_SITE}/sw.js
   COMMAND ${CMAKE_COMMAND} -E make_directory ${TIMERCALC_SITE}
   COMMAND ${CMAKE_COMMAND} -E copy ${CMAKE_BINARY_DIR}/link-site/timercalc.js
-          ${CMAKE_BINARY_DIR}/link-site/timercalc.wasm ${TIMERCALC_SITE}
+          ${CMAKE_BINARY_DIR}/link-site/timercalc.wasm
+          ${CMAKE_SOURCE_DIR}/web/manifest.webmanifest ${TIMERCALC_SITE}
   COMMAND ${CMAKE_COMMAND} -DSHELL=${CMAKE_SOURCE_DIR}/web/shell.html
           -DSTYLE=${CMAKE_SOURCE_DIR}/web/page.css -DSCRIPT=timercalc.js -DINLINE=OFF
           -DOUTPUT=${TIMERCALC_SITE}/index.html -P ${CMAKE_SOURCE_DIR}/cmake/web_page.cmake
-  DEPENDS timercalc_site ${TIMERCALC_WEB_PAGE_INPUTS}
+  COMMAND ${CMAKE_COMMAND} -DTEMPLATE=${CMAKE_SOURCE_DIR}/web/sw.js -DSITE=${TIMERCALC_SITE}
+          -P ${CMAKE_SOURCE_DIR}/cmake/web_worker.cmake
+  DEPENDS timercalc_site ${TIMERCALC_WEB_PAGE_INPUTS} ${TIMERCALC_SITE_ICONS}
+          ${CMAKE_SOURCE_DIR}/web/manifest.webmanifest ${CMAKE_SOURCE_DIR}/web/sw.js
+          ${CMAKE_SOURCE_DIR}/cmake/web_worker.cmake
   COMMENT "Writing site/"
   VERBATIM)
 
@@ -71,11 +95,10 @@ add_custom_command(
   COMMAND ${CMAKE_COMMAND} -E make_directory ${TIMERCALC_WEB_ZIP_DIR}/site
   COMMAND ${CMAKE_COMMAND} -E copy ${TIMERCALC_HTML} ${CMAKE_SOURCE_DIR}/README.md
           ${TIMERCALC_WEB_ZIP_DIR}
-  COMMAND ${CMAKE_COMMAND} -E copy ${TIMERCALC_SITE}/index.html ${TIMERCALC_SITE}/timercalc.js
-          ${TIMERCALC_SITE}/timercalc.wasm ${TIMERCALC_WEB_ZIP_DIR}/site
+  COMMAND ${CMAKE_COMMAND} -E copy ${TIMERCALC_SITE_FILES} ${TIMERCALC_WEB_ZIP_DIR}/site
   COMMAND ${CMAKE_COMMAND} -E chdir ${CMAKE_BINARY_DIR}/zip
           ${CMAKE_COMMAND} -E tar cf ${TIMERCALC_WEB_ZIP} --format=zip ${TIMERCALC_WEB_ZIP_NAME}
-  DEPENDS ${TIMERCALC_HTML} ${TIMERCALC_SITE}/index.html ${CMAKE_SOURCE_DIR}/README.md
+  DEPENDS ${TIMERCALC_HTML} ${TIMERCALC_SITE_FILES} ${CMAKE_SOURCE_DIR}/README.md
   COMMENT "Packing ${TIMERCALC_WEB_ZIP_NAME}.zip"
   VERBATIM)
 add_custom_target(web_page ALL DEPENDS ${TIMERCALC_HTML} ${TIMERCALC_SITE}/index.html
