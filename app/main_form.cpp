@@ -1,5 +1,6 @@
 #include "app/main_form.h"
 
+#include "app/accessible_names.h"
 #include "app/eeprom_text_joiner.h"
 #include "correction/correction_panel.h"
 #include "correction/reset_panel.h"
@@ -18,6 +19,10 @@ const FontSpec kWindowFont{"MS Sans Serif", 8, false, 1};
 const FontSpec kLabelFont{"Arial", 9, false, 204};
 const FontSpec kCodeFont{"Arial Narrow", 12, false, 204};
 }  // namespace
+
+TClassMainForm_2577B50::TClassMainForm_2577B50(Network& net) : TClassMultiBase(net, 0, 0, 0, 0) {}
+
+TClassMainForm_2577B50::~TClassMainForm_2577B50() = default;
 
 void TClassMainForm_2577B50::build() {
   // Elements of this level, in creation order; they are freed in reverse.
@@ -122,6 +127,8 @@ void TClassMainForm_2577B50::build() {
   panels_[7]->build();
   textJoiner_->build();
   hexBlock_->build();
+
+  names_ = std::make_unique<AccessibleNames>(*this);
 }
 
 }  // namespace tc

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <array>
+#include <memory>
 #include <string>
 
 #include "elements/controls.h"
@@ -11,6 +12,7 @@
 
 namespace tc {
 
+class AccessibleNames;
 class IntervalPanel;
 class TClassChildGroupBox_3EE0400;
 class TClassChildGroupBox_3EE0560;
@@ -29,7 +31,8 @@ class TClassMainForm_2577B50 : public TClassMultiBase {
   static inline const std::string kTitle =
       "Калькулятор для суточного циклического таймера на 8 интервалов";
 
-  explicit TClassMainForm_2577B50(Network& net) : TClassMultiBase(net, 0, 0, 0, 0) {}
+  explicit TClassMainForm_2577B50(Network& net);
+  ~TClassMainForm_2577B50() override;
 
   void build() override;
 
@@ -70,6 +73,8 @@ class TClassMainForm_2577B50 : public TClassMultiBase {
   THIStrList* hexLines_ = nullptr;
   THISaveDialog* saveDialog_ = nullptr;
   THIMemory* pathCell_ = nullptr;
+  // Beside the network: goes before the controls it names.
+  std::unique_ptr<AccessibleNames> names_;
 };
 
 }  // namespace tc

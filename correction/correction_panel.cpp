@@ -13,6 +13,7 @@ void TClassChildGroupBox_3EE0560::build() {
   using Op = THIMath::Op;
   using Result = THIMath::Result;
   frame_ = &make<THIGroupBox>(net(), parent_, Rect{610, 310, 350, 35}, "", kFrameFont);
+  frame_->setName("CorrectionFrame");
   titleLabel_ = &make<THILabel>(net(), frame_, Rect{15, 12, 95, 19}, "Коррекция хода", kTextFont,
                                 Align::Left, true);
   entryBox_ = &make<THIEditNumber>(net(), frame_, Rect{118, 10, 50, 21}, kTextFont, 3,

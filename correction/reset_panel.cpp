@@ -11,6 +11,7 @@ const FontSpec kColonFont{"Arial", 12, true, 204};
 void TClassChildGroupBox_3EE0400::build() {
   using Syntax = THIEditNumber::Syntax;
   frame_ = &make<THIGroupBox>(net(), parent_, Rect{335, 310, 265, 35}, "", kFrameFont);
+  frame_->setName("ResetFrame");
   titleLabel_ = &make<THILabel>(net(), frame_, Rect{10, 12, 109, 19}, "Время при сбросе", kTextFont,
                                 Align::Left, true);
   hoursBox_ =

@@ -35,6 +35,18 @@ void Control::setVisible(bool on) {
   notify();
 }
 
+void Control::setAccessibleName(std::string name) {
+  if (name == accessibleName_) return;
+  accessibleName_ = std::move(name);
+  notify();
+}
+
+void Control::setAccessibleDescription(std::string description) {
+  if (description == accessibleDescription_) return;
+  accessibleDescription_ = std::move(description);
+  notify();
+}
+
 void Control::attach(ControlView* view) {
   view_ = view;
   if (view_) view_->refresh(*this);

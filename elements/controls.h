@@ -67,6 +67,15 @@ class Control : public Element {
   void setEnabled(bool on);
   void setVisible(bool on);
 
+  // What a screen reader says for the control, what it adds where that helps, and the control's
+  // place in the keyboard's focus order (-1: not a stop). Changing the words tells the view.
+  const std::string& accessibleName() const { return accessibleName_; }
+  const std::string& accessibleDescription() const { return accessibleDescription_; }
+  int focusIndex() const { return focusIndex_; }
+  void setAccessibleName(std::string name);
+  void setAccessibleDescription(std::string description);
+  void setFocusIndex(int index) { focusIndex_ = index; }
+
   void attach(ControlView* view);
   ControlView* view() const { return view_; }
   // Watchers beside the view, told of every change as it is and of the model's end, in the order
@@ -91,6 +100,9 @@ class Control : public Element {
   bool enabled_ = true;
   bool visible_ = true;
   std::string name_;
+  std::string accessibleName_;
+  std::string accessibleDescription_;
+  int focusIndex_ = -1;
   ControlView* view_ = nullptr;
   std::vector<ControlView*> watchers_;
 };

@@ -10,6 +10,8 @@ packages=(
   # packaging: the .deb and the checks of what it installs
   dpkg-dev fakeroot lintian desktop-file-utils appstream man-db librsvg2-bin imagemagick
   xvfb xauth xdotool
+  # the window read from outside through the desktop's accessibility bus
+  dbus at-spi2-core python3-pyatspi
 )
 
 # Optional groups: `deps.sh fuzz` for ./fuzz.sh (clang's libFuzzer), `deps.sh bench` for
