@@ -33,17 +33,28 @@ target_link_options(timercalc_single PRIVATE -sSINGLE_FILE=1
                     "SHELL:--pre-js ${CMAKE_SOURCE_DIR}/web/single.js")
 set_property(TARGET timercalc_single APPEND PROPERTY LINK_DEPENDS ${CMAKE_SOURCE_DIR}/web/single.js)
 
+# The window's first look, as static markup: the self-contained script run once under node.
+find_program(TIMERCALC_NODE NAMES node nodejs REQUIRED)
+set(TIMERCALC_SKELETON ${CMAKE_BINARY_DIR}/skeleton.html)
+add_custom_command(
+  OUTPUT ${TIMERCALC_SKELETON}
+  COMMAND ${TIMERCALC_NODE} ${CMAKE_SOURCE_DIR}/web/tools/skeleton.js
+          ${CMAKE_BINARY_DIR}/link-single/timercalc.js ${TIMERCALC_SKELETON}
+  DEPENDS timercalc_single ${CMAKE_SOURCE_DIR}/web/tools/skeleton.js
+  COMMENT "Writing the window's first look"
+  VERBATIM)
+
 # The pages around the script.
 set(TIMERCALC_WEB_PAGE_INPUTS
   ${CMAKE_SOURCE_DIR}/web/shell.html ${CMAKE_SOURCE_DIR}/web/page.css
-  ${CMAKE_SOURCE_DIR}/cmake/web_page.cmake)
+  ${CMAKE_SOURCE_DIR}/cmake/web_page.cmake ${TIMERCALC_SKELETON})
 set(TIMERCALC_HTML ${CMAKE_BINARY_DIR}/timercalc.html)
 set(TIMERCALC_SITE ${CMAKE_BINARY_DIR}/site)
 add_custom_command(
   OUTPUT ${TIMERCALC_HTML}
   COMMAND ${CMAKE_COMMAND} -DSHELL=${CMAKE_SOURCE_DIR}/web/shell.html
           -DSTYLE=${CMAKE_SOURCE_DIR}/web/page.css -DSCRIPT=${CMAKE_BINARY_DIR}/link-single/timercalc.js
-          -DINLINE=ON -DOUTPUT=${TIMERCALC_HTML} -P ${CMAKE_SOURCE_DIR}/cmake/web_page.cmake
+          -DSKELETON=${TIMERCALC_SKELETON} -DINLINE=ON -DOUTPUT=${TIMERCALC_HTML} -P ${CMAKE_SOURCE_DIR}/cmake/web_page.cmake
   DEPENDS timercalc_single ${TIMERCALC_WEB_PAGE_INPUTS}
   COMMENT "Writing timercalc.html"
   VERBATIM)
@@ -74,6 +85,7 @@ add_custom_command(
           ${CMAKE_SOURCE_DIR}/web/manifest.webmanifest ${TIMERCALC_SITE}
   COMMAND ${CMAKE_COMMAND} -DSHELL=${CMAKE_SOURCE_DIR}/web/shell.html
           -DSTYLE=${CMAKE_SOURCE_DIR}/web/page.css -DSCRIPT=timercalc.js -DINLINE=OFF
+          -DSKELETON=${TIMERCALC_SKELETON}
           -DOUTPUT=${TIMERCALC_SITE}/index.html -P ${CMAKE_SOURCE_DIR}/cmake/web_page.cmake
   COMMAND ${CMAKE_COMMAND} -DTEMPLATE=${CMAKE_SOURCE_DIR}/web/sw.js -DSITE=${TIMERCALC_SITE}
           -P ${CMAKE_SOURCE_DIR}/cmake/web_worker.cmake

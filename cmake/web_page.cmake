@@ -1,10 +1,12 @@
 # Writes a page from web/shell.html: the styles inline, and the script inline (INLINE=ON, the
 # one self-contained file) or as a file beside the page (INLINE=OFF, the site, which also names
 # its manifest: file:// has no service worker, so only the site installs).
-# cmake -DSHELL=.. -DSTYLE=.. -DSCRIPT=.. -DINLINE=ON|OFF -DOUTPUT=.. -P web_page.cmake
+# SKELETON is the window's markup to show until the script has started (web/tools/skeleton.js).
+# cmake -DSHELL=.. -DSTYLE=.. -DSCRIPT=.. -DSKELETON=.. -DINLINE=ON|OFF -DOUTPUT=.. -P web_page.cmake
 cmake_minimum_required(VERSION 3.25)
 file(READ ${SHELL} page)
 file(READ ${STYLE} style)
+file(READ ${SKELETON} skeleton)
 if(INLINE)
   file(READ ${SCRIPT} script)
   string(FIND "${script}" "</script" closing)
@@ -23,6 +25,7 @@ endif()
 # Placeholders replaced in one pass each; the script goes last, so nothing in it is taken for one.
 string(REPLACE "@CSP@" "${csp}" page "${page}")
 string(REPLACE "@HEAD@" "${head}" page "${page}")
+string(REPLACE "@WINDOW@" "${skeleton}" page "${page}")
 string(REPLACE "@STYLE@" "${style}" page "${page}")
 string(REPLACE "@SCRIPT@" "${script}" page "${page}")
 file(WRITE ${OUTPUT} "${page}")

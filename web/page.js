@@ -103,7 +103,10 @@ var TCPage = (function () {
     views[id] = v;
     var el;
     if (kind === KIND.window) {
+      // the markup shown while the WebAssembly started (web/tools/skeleton.js) makes way
       area = $('window');
+      area.replaceChildren();
+      area.removeAttribute('inert');
       v.box = area;
       area.style.fontFamily = FACES[font] || FACES['MS Sans Serif'];
       area.style.fontSize = fontPx + 'px';
@@ -293,6 +296,10 @@ var TCPage = (function () {
 
   // Message boxes: modal, one at a time, in the order they were asked for.
   function message(text, caption) {
+    if (!area) {  // the information box alone, with no window
+      $('page').hidden = true;
+      $('window').replaceChildren();
+    }
     dialogs.push({text: text, caption: caption});
     if (dialogs.length === 1) showMessage();
   }

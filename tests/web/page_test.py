@@ -176,7 +176,8 @@ class Page:
         WebDriverWait(self.d, 20).until(
             lambda d: d.execute_script(
                 "var c = document.querySelector('[data-name=CodeBox]');"
-                "return c && c.value.length == 153"))
+                "return document.getElementById('window').dataset.ready && c &&"
+                " c.value.length == 153"))
         if self.capture:
             self.d.execute_script(CAPTURE_DOWNLOADS)
         self.find()
@@ -947,13 +948,23 @@ def check_load(run):
 
 
 def check_without_scripts(run):
-    """With scripts off the page says that it needs them."""
+    """The window's markup stands in the page itself, shown before any script has run; with
+    scripts off it stays, inert, and a line says that the calculator needs them."""
     d, f = run.page.d, run.f
     d.execute_cdp_cmd("Emulation.setScriptExecutionDisabled", {"value": True})
     try:
         d.get(run.page.url)
-        f.check("Калькулятору нужен JavaScript" in d.find_element(By.TAG_NAME, "body").text,
+        text = d.find_element(By.TAG_NAME, "body").text
+        f.check("Калькулятору нужен JavaScript" in text,
                 "with scripts off the page says that it needs them")
+        for caption in ["Интервал 1", "Интервал 8", "Включить в", "Время при сбросе",
+                        "Коррекция хода", "Код EEPROM", "Сохранить HEX код для файла прошивки"]:
+            f.check(caption in text, f"the window's {caption!r} shows before the script")
+        r = d.execute_script("var w = document.getElementById('window');"
+                             "var r = w.getBoundingClientRect();"
+                             "return [r.width, r.height, w.inert, w.querySelectorAll('input').length]")
+        f.equal(r, [985, 460, True, 44 + 8], "the window's frame and entries, inert until ready")
+        d.find_element(By.TAG_NAME, "body").screenshot(os.path.join(run.shots, "page-no-script.png"))
     finally:
         d.execute_cdp_cmd("Emulation.setScriptExecutionDisabled", {"value": False})
     run.page.load()
