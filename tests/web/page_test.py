@@ -777,9 +777,12 @@ def check_phone_chromium(run):
         page.scroll = True
         page.load()
         phone_layout(page, f, "Chromium phone")
-        d.execute_cdp_cmd("Emulation.setDeviceMetricsOverride",
-                          {"width": 390, "height": 3000, "deviceScaleFactor": 1, "mobile": True})
-        d.save_screenshot(os.path.join(run.shots, "page-phone.png"))
+        # what the screen shows, then the whole page
+        for name, height in (("page-phone.png", 844), ("page-phone-whole.png", d.execute_script(
+                "return document.documentElement.scrollHeight"))):
+            d.execute_cdp_cmd("Emulation.setDeviceMetricsOverride", {
+                "width": 390, "height": height, "deviceScaleFactor": 1, "mobile": True})
+            d.save_screenshot(os.path.join(run.shots, name))
         d.execute_cdp_cmd("Emulation.setDeviceMetricsOverride",
                           {"width": 390, "height": 844, "deviceScaleFactor": 2, "mobile": True})
         # A tap selects the entry's text: a digit typed after it replaces the text.
