@@ -1,8 +1,10 @@
 # The page, built with emscripten by scripts/web.sh: timercalc.html, one self-contained file
 # (WebAssembly, script, icon and styles inside); site/ with index.html, timercalc.js and
 # timercalc.wasm for a static server, installable and usable offline; and the zip of both.
-set(TIMERCALC_WEB_FLAGS -fwasm-exceptions)
-target_compile_options(timercalc_core PUBLIC ${TIMERCALC_WEB_FLAGS})
+# No C++ exception is caught anywhere in the program: a throw is a fault that ends it, as an
+# uncaught one would. So the WebAssembly is built without exception handling, which also keeps
+# out the legacy exception instructions that Firefox warns are deprecated.
+set(TIMERCALC_WEB_FLAGS -sDISABLE_EXCEPTION_CATCHING=1)
 
 set(TIMERCALC_WEB_EXPORTS
   _main _malloc _free _tc_user_edit _tc_user_caret _tc_user_click _tc_timer_tick _tc_hand_in _tc_day_chart)
