@@ -11,6 +11,7 @@ Leaves screenshots under build-web/screenshots/ for a person to look at.
 import argparse
 import base64
 import functools
+import glob
 import http.server
 import json
 import os
@@ -1042,7 +1043,6 @@ def chromium(downloads):
     return driver, driver.quit
 
 
-WEBKIT_BROWSER = "/usr/lib/x86_64-linux-gnu/webkit2gtk-4.1/MiniBrowser"
 
 
 def webkit(downloads):
@@ -1055,7 +1055,11 @@ def webkit(downloads):
     os.environ["DISPLAY"] = ":" + display
     try:
         options = Options()
-        options.binary_location = WEBKIT_BROWSER
+        # libwebkit2gtk's own browser, wherever the architecture puts it
+        browsers = sorted(glob.glob("/usr/lib/*/webkit2gtk-4.*/MiniBrowser"))
+        if not browsers:
+            raise RuntimeError("no MiniBrowser: install webkit2gtk-driver (scripts/deps-web.sh)")
+        options.binary_location = browsers[-1]
         options.add_argument("--automation")
         # the MiniBrowser's GTK warnings go to a log beside the downloads, not into the report
         driver = webdriver.WebKitGTK(
