@@ -71,7 +71,7 @@ add_custom_command(
   COMMAND ${CMAKE_COMMAND} -E make_directory ${CMAKE_BINARY_DIR}/tools ${TIMERCALC_SITE}
   COMMAND ${TIMERCALC_HOST_CXX} -std=c++20 -O1 -I${CMAKE_SOURCE_DIR}
           ${TIMERCALC_SITE_ICONS_TOOL_SOURCES} -lz -o ${CMAKE_BINARY_DIR}/tools/write_site_icons
-  COMMAND ${CMAKE_BINARY_DIR}/tools/write_site_icons ${TIMERCALC_SITE} 192 512
+  COMMAND ${CMAKE_BINARY_DIR}/tools/write_site_icons ${TIMERCALC_SITE}
   DEPENDS ${TIMERCALC_SITE_ICONS_TOOL_SOURCES} ${CMAKE_SOURCE_DIR}/resources/bitmap.h
   COMMENT "Rendering the site's icons"
   VERBATIM)

@@ -1,11 +1,10 @@
-// Writes the installable page's icons into a folder: icon-<size>.png for every size given and
-// icon.svg, drawn from the icon's shape table as every other icon of the program is. Runs on the
-// build machine.
+// Writes the installable page's icons into a folder: icon-192.png and icon-512.png, the sizes that
+// browsers ask a web app for, and icon.svg, drawn from the icon's shape table as every other icon
+// of the program is. Runs on the build machine.
 #include <zlib.h>
 
 #include <cstdint>
 #include <cstdio>
-#include <cstdlib>
 #include <fstream>
 #include <string>
 
@@ -71,18 +70,12 @@ bool write(const std::string& path, const std::string& data) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (argc < 2) {
-    std::fprintf(stderr, "usage: %s OUTDIR [SIZE...]\n", argv[0]);
+  if (argc != 2) {
+    std::fprintf(stderr, "usage: %s OUTDIR\n", argv[0]);
     return 2;
   }
   const std::string dir = argv[1];
-  for (int i = 2; i < argc; ++i) {
-    const int size = std::atoi(argv[i]);
-    if (size <= 0 || size > 4096) {
-      std::fprintf(stderr, "write_site_icons: not a size: %s\n", argv[i]);
-      return 2;
-    }
+  for (const int size : {192, 512})
     if (!write(dir + "/icon-" + std::to_string(size) + ".png", png(tc::iconAtSize(size)))) return 1;
-  }
   return write(dir + "/icon.svg", tc::iconSvg()) ? 0 : 1;
 }
