@@ -11,7 +11,7 @@ var TCPage = (function () {
   };
   var WIDTH = 985, HEIGHT = 460;
 
-  var views = [];       // by control id: {kind, box, input, caption, rows}
+  var views = [];       // by control id: {kind, box, input, caption, rows, lines}
   var area = null;      // the window's 985 x 460 area
   var timers = {};
   var commands = false; // the window takes the open and write commands
@@ -103,7 +103,7 @@ var TCPage = (function () {
     views[id] = v;
     var el;
     if (kind === KIND.window) {
-      // the markup shown while the WebAssembly started (web/tools/skeleton.js) makes way
+      // the markup shown while the WebAssembly was starting (web/tools/skeleton.js) makes way
       area = $('window');
       area.replaceChildren();
       area.removeAttribute('inert');
