@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "app/accessible_names.h"
 #include "app/headless.h"
 #include "cli/chart.h"
 #include "firmware/intel_hex.h"
@@ -172,6 +173,16 @@ int generate(const TimerSettings& settings, const std::string& output, bool code
   return 0;
 }
 
+// The window's controls as a screen reader and the keyboard meet them, for scripts that drive or
+// check the window: focus place (- for none), key, name and description, tab-separated.
+int listControls() {
+  for (const tc::AccessibleEntry& e : tc::accessibleTable())
+    std::cout << (e.focus < 0 ? std::string("-") : std::to_string(e.focus + 1)) << '\t' << e.key
+              << '\t' << e.name << '\t' << e.description << '\n';
+  std::cout.flush();
+  return std::cout ? 0 : fail("standard output cannot be written");
+}
+
 int decode(const std::string& path, bool options) {
   auto bytes = readFile(path);
   if (!bytes) return fail(bytes.error().text());
@@ -255,6 +266,8 @@ const char* kDescription =
     "                    (as does a file without EEPROM records)\n"
     "  chart [FILE]      draws the day of the eight intervals in the terminal (settings\n"
     "                    options or FILE); --svg FILE writes it as an SVG picture\n"
+    "  controls          lists the window's controls as a screen reader names them, in the\n"
+    "                    order Tab walks them\n"
     "\n"
     "Input files are regular files of at most 64 MiB, or - for standard input.\n"
     "A read-only target is not written. Values out of range, malformed or given twice are\n"
@@ -298,8 +311,8 @@ std::string plainWords(const CLI::ParseError& e, const CLI::App& app) {
     if (first.size() > 1 && first.starts_with('-'))
       return "there is no option " + first.substr(0, first.find('='));
     return "\"" + first +
-           "\" is not expected here: the commands are decode, patch and chart, each takes one "
-           "file, "
+           "\" is not expected here: the commands are decode, patch, chart and controls; "
+           "decode, patch and chart take one file, "
            "and settings are given as options";
   }
   if (dynamic_cast<const CLI::ArgumentMismatch*>(&e)) {
@@ -383,6 +396,10 @@ int run(int argc, char** argv) {
                      "FIRMWARE; with --from-start, the start value)");
 
   const tc::cli::ChartCommand chart(app);
+  CLI::App* controlsCmd = app.add_subcommand(
+      "controls",
+      "List the window's controls in Tab order: place, key, the name a screen reader says and "
+      "the description, tab-separated");
 
   // The parser would take an option that follows one without its value as that value.
   for (int i = 1; i < argc; ++i) {
@@ -424,6 +441,11 @@ int run(int argc, char** argv) {
       return fail("settings, -o and --code go after the command: " + std::string(kName) +
                   " chart [options] [FILE]");
     return chart.run();
+  }
+  if (controlsCmd->parsed()) {
+    if (genArgs.any() || !output.empty() || code)
+      return fail("controls takes no settings, -o or --code");
+    return listControls();
   }
   const bool generating = !decodeCmd->parsed() && !patchCmd->parsed();
   if (!generating && (genArgs.any() || !output.empty() || code))

@@ -51,8 +51,9 @@ set_property(SOURCE win32/timercalc.rc APPEND PROPERTY
 
 # The native window over the same control models.
 add_library(timercalc_win32 STATIC win32/views.cpp win32/ports.cpp win32/app.cpp
-  win32/day_chart_window.cpp)
-target_link_libraries(timercalc_win32 PUBLIC timercalc_core comctl32 comdlg32 gdi32 user32 shell32)
+  win32/day_chart_window.cpp win32/accessible.cpp)
+target_link_libraries(timercalc_win32 PUBLIC timercalc_core comctl32 comdlg32 gdi32 user32 shell32
+  oleacc ole32 oleaut32)
 add_executable(timercalc WIN32 win32/main.cpp win32/timercalc.rc)
 target_include_directories(timercalc PRIVATE ${CMAKE_BINARY_DIR}/win32 ${CMAKE_SOURCE_DIR}/win32)
 target_link_libraries(timercalc PRIVATE timercalc_win32)

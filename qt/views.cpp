@@ -1,6 +1,7 @@
 #include "qt/views.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QCheckBox>
 #include <QCloseEvent>
 #include <QContextMenuEvent>
@@ -8,6 +9,7 @@
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QIcon>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
@@ -85,6 +87,11 @@ class View : public W, public ControlView {
     if (placeToo) W::setGeometry(qrect(m.rect()));
     W::setEnabled(m.enabled());
     W::setVisible(m.visible());
+    // Set only when changed: each set is announced to a screen reader.
+    if (const QString name = qs(m.accessibleName()); !name.isEmpty() && name != W::accessibleName())
+      W::setAccessibleName(name);
+    if (const QString about = qs(m.accessibleDescription()); about != W::accessibleDescription())
+      W::setAccessibleDescription(about);
   }
   // The user acted on the widget, and it is not our own update echoing back.
   M* fromUser() const { return updating_ ? nullptr : model_; }
@@ -178,9 +185,14 @@ class WindowView final : public View<QWidget, THIMainForm> {
       case QEvent::DragMove:
       case QEvent::Drop:
         return fileDrop(static_cast<QDropEvent*>(e));
+      case QEvent::KeyPress:
+        return keyboardMenu(watched, static_cast<QKeyEvent*>(e));
       default:
         return QWidget::eventFilter(watched, e);
     }
+  }
+  void keyPressEvent(QKeyEvent* e) override {
+    if (!keyboardMenu(this, e)) QWidget::keyPressEvent(e);
   }
 
  private:
@@ -214,6 +226,19 @@ class WindowView final : public View<QWidget, THIMainForm> {
       QTimer::singleShot(0, this, [this, p = *path] {
         if (model_) model_->userDropFile(p);
       });
+    return true;
+  }
+
+  // The Menu key and Shift+F10 open the menu of the control with the focus, where a right click
+  // on it would: a text box its own, anything else the window's.
+  bool keyboardMenu(QObject* watched, QKeyEvent* e) {
+    const bool menuKey = e->key() == Qt::Key_Menu && e->modifiers() == Qt::NoModifier;
+    const bool shiftF10 = e->key() == Qt::Key_F10 && e->modifiers() == Qt::ShiftModifier;
+    auto* w = qobject_cast<QWidget*>(watched);
+    if (!(menuKey || shiftF10) || !w) return false;
+    const QPoint at = w->rect().center();
+    QContextMenuEvent menu(QContextMenuEvent::Keyboard, at, w->mapToGlobal(at));
+    QApplication::sendEvent(w, &menu);
     return true;
   }
 
@@ -378,10 +403,20 @@ class ButtonView final : public View<QPushButton, THIButton> {
   }
 
  protected:
+  // Enter presses the button with the focus, as Space does; it is no dialog's default button.
+  void keyPressEvent(QKeyEvent* e) override {
+    if ((e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter) &&
+        e->modifiers() == Qt::NoModifier) {
+      animateClick();
+      return;
+    }
+    QPushButton::keyPressEvent(e);
+  }
+
   void apply(THIButton& m) override {
     caption_->setText(qs(m.caption()));
     caption_->setWordWrap(m.wordWrap());
-    setAccessibleName(caption_->text());
+    if (m.accessibleName().empty()) setAccessibleName(caption_->text());
     applyCommon(m);
   }
 
@@ -444,6 +479,26 @@ QWidget* makeView(Control& c, QWidget* parent, const QFont& font) {
   return nullptr;
 }
 
+// Tab walks the controls in the models' focus order; only they take the focus, and the first
+// has it when the window first shows.
+void setFocusOrder(Control& root) {
+  std::map<int, QWidget*> stops;
+  root.forEach([&](Control& c) {
+    QWidget* w = widgetOf(c);
+    if (!w || c.kind() == Control::Kind::Window) return;
+    if (c.focusIndex() < 0)
+      w->setFocusPolicy(Qt::NoFocus);
+    else
+      stops[c.focusIndex()] = w;
+  });
+  QWidget* before = nullptr;
+  for (auto& [index, w] : stops) {
+    if (before) QWidget::setTabOrder(before, w);
+    before = w;
+  }
+  if (!stops.empty()) stops.begin()->second->setFocus(Qt::OtherFocusReason);
+}
+
 }  // namespace
 
 void installFontSubstitutions() {
@@ -485,6 +540,7 @@ QWidget* buildViews(Control& root) {
     if (!top) top = w;
   });
   if (auto* window = dynamic_cast<WindowView*>(top)) window->watchDrops();
+  setFocusOrder(root);
   return top;
 }
 

@@ -54,7 +54,7 @@ cmp <(tail -c +4 "$unpacked/LICENSE.txt" | tr -d '\r') LICENSE
 # Each .exe stands alone: it imports nothing but the system's own DLLs.
 for exe in "$unpacked"/*.exe; do
   if x86_64-w64-mingw32-objdump -p "$exe" | grep "DLL Name" |
-    grep -viE ' (kernel32|user32|gdi32|comctl32|comdlg32|shell32|msvcrt|advapi32)\.dll$'; then
+    grep -viE ' (kernel32|user32|gdi32|comctl32|comdlg32|shell32|msvcrt|advapi32|ole32|oleaut32|oleacc)\.dll$'; then
     echo "$exe needs a DLL that Windows does not have" >&2
     exit 1
   fi

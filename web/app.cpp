@@ -28,6 +28,7 @@ void tc_page_make(int id, int parent, int kind, int left, int top, int width, in
                   int autoSize, int flag, const char* name);
 void tc_page_show(int id, const char* text, int caret, int selection, int enabled, int visible,
                   int checked);
+void tc_page_speak(int id, const char* name, const char* description, int focus);
 void tc_page_picture(int id, const uint32_t* pixels, int width, int height);
 void tc_page_icon(const uint32_t* pixels, int width, int height);
 void tc_page_ready(int commands, const char* openItem, const char* writeItem,
@@ -153,10 +154,19 @@ class View final : public ControlView {
     }
     tc_page_show(id_, text.c_str(), caret, selection, c.enabled() ? 1 : 0, c.visible() ? 1 : 0,
                  checked);
+    if (!spoken_ || c.accessibleName() != name_ || c.accessibleDescription() != description_) {
+      spoken_ = true;
+      name_ = c.accessibleName();
+      description_ = c.accessibleDescription();
+      tc_page_speak(id_, name_.c_str(), description_.c_str(), c.focusIndex());
+    }
   }
 
  private:
   int id_;
+  // What the page was last told a screen reader should say.
+  bool spoken_ = false;
+  std::string name_, description_;
 };
 
 struct Page {

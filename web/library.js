@@ -8,6 +8,9 @@ mergeInto(LibraryManager.library, {
   tc_page_show: function (id, text, caret, selection, enabled, visible, checked) {
     TCPage.show(id, UTF8ToString(text), caret, selection, enabled, visible, checked);
   },
+  tc_page_speak: function (id, name, description, focus) {
+    TCPage.speak(id, UTF8ToString(name), UTF8ToString(description), focus);
+  },
   tc_page_picture: function (id, pixels, width, height) {
     TCPage.picture(id, TCPage.rgba(HEAPU8, pixels, width, height), width, height);
   },

@@ -11,13 +11,15 @@ var TCPage = (function () {
   };
   var WIDTH = 985, HEIGHT = 460;
 
-  var views = [];       // by control id: {kind, box, input, caption, rows, lines}
+  var views = [];       // by control id: {kind, box, input, caption, rows, lines, focus, about}
   var area = null;      // the window's 985 x 460 area
   var timers = {};
   var commands = false; // the window takes the open and write commands
   var handing = -1;     // the entry whose edit is being handed to its model
   var dialogs = [];     // messages waiting for the one on show
   var menu = null;
+  var menuReturn = null;    // where the focus goes back when the menu closes
+  var descriptions = null;  // the hidden texts that describe controls
   var captions = ['', ''];  // of the open and the write command's messages
   var inputLimit = 0;       // the longest file the core reads
   var chartDue = false;     // a redraw of the day chart is on its way
@@ -234,6 +236,58 @@ var TCPage = (function () {
     }
   }
 
+  // The words a screen reader says for a control, and its place when Tab walks the window.
+  function speak(id, name, description, focus) {
+    var v = views[id];
+    if (!v || v.kind === KIND.window) return;
+    var el = v.input || v.box;
+    if (name) el.setAttribute('aria-label', name);
+    else el.removeAttribute('aria-label');
+    if (v.kind === KIND.group) v.box.setAttribute('role', 'group');
+    if (v.kind === KIND.image) v.box.setAttribute('role', 'img');
+    // The code changes with every accepted key; a screen reader says the last one when it can.
+    if (v.kind === KIND.edit) el.setAttribute('aria-live', 'polite');
+    if (description) {
+      if (!v.about) {
+        if (!descriptions) {
+          descriptions = document.createElement('div');
+          descriptions.hidden = true;
+          area.appendChild(descriptions);
+        }
+        v.about = document.createElement('span');
+        v.about.id = 'about' + id;
+        descriptions.appendChild(v.about);
+      }
+      v.about.textContent = description;
+      el.setAttribute('aria-describedby', v.about.id);
+    } else {
+      el.removeAttribute('aria-describedby');
+    }
+    v.focus = focus;
+  }
+
+  // Tab, and a screen reader reading the page, follow the order of the elements: in each
+  // container the controls go by the first focus place within them, the others after them in
+  // the order they were made, and what is not a control (a frame, a caption) before them all.
+  function orderForFocus() {
+    var first = new Map();
+    views.forEach(function (v) {
+      if (!v || !(v.focus >= 0)) return;
+      for (var el = v.box; el && el !== area; el = el.parentElement)
+        if (!first.has(el) || first.get(el) > v.focus) first.set(el, v.focus);
+    });
+    views.forEach(function (v) {
+      if (!v || (v.kind !== KIND.window && v.kind !== KIND.group)) return;
+      var kids = Array.prototype.slice.call(v.box.children);
+      var key = function (el) {
+        if (!/^c\d+$/.test(el.id)) return -1;
+        return first.has(el) ? first.get(el) : Infinity;
+      };
+      kids.sort(function (a, b) { return key(a) - key(b) || 0; });
+      kids.forEach(function (el) { v.box.appendChild(el); });
+    });
+  }
+
   function handEdit(id) {
     var input = views[id].input, text = input.value;
     var caret = toBytes(text, input.selectionEnd);
@@ -441,19 +495,64 @@ var TCPage = (function () {
   }
 
   function hideMenu() {
-    if (menu) menu.hidden = true;
+    if (!menu || menu.hidden) return;
+    var back = menu.contains(document.activeElement) ? menuReturn : null;
+    menu.hidden = true;
+    menuReturn = null;
+    if (back && back.focus) back.focus();
+  }
+
+  function showMenu(x, y) {
+    menu.hidden = false;
+    x = Math.min(x, document.documentElement.clientWidth - menu.offsetWidth);
+    y = Math.min(y, document.documentElement.clientHeight - menu.offsetHeight);
+    menu.style.left = Math.max(0, x) + 'px';
+    menu.style.top = Math.max(0, y) + 'px';
+  }
+
+  // The menu from the keyboard: under the control with the focus, its first item focused; the
+  // arrows move between the items, Enter or Space chooses one, Escape or Tab closes it.
+  function menuFromKeys(target) {
+    var r = target.getBoundingClientRect();
+    menuReturn = target;
+    showMenu(r.left, r.bottom);
+    menuItems()[0].focus();
+  }
+
+  function menuItems() {
+    return Array.prototype.filter.call(menu.children, function (li) {
+      return li.getAttribute('role') === 'menuitem';
+    });
+  }
+
+  function menuKeys(e) {
+    var items = menuItems(), at = items.indexOf(document.activeElement);
+    if (e.key === 'ArrowDown' || e.key === 'ArrowUp') {
+      e.preventDefault();
+      var step = e.key === 'ArrowDown' ? 1 : items.length - 1;
+      items[(Math.max(at, 0) + step) % items.length].focus();
+    } else if ((e.key === 'Enter' || e.key === ' ') && at >= 0) {
+      e.preventDefault();
+      items[at].click();
+    } else if (e.key === 'Tab') {
+      e.preventDefault();
+      hideMenu();
+    }
   }
 
   function isTextBox(el) { return el && el.tagName === 'INPUT' && el.type === 'text'; }
 
   function ready(withCommands, items, messageCaptions, limit, chart) {
     commands = withCommands !== 0;
+    orderForFocus();
     area.dataset.ready = '1';
     performance.mark('timercalc-ready');
     if (!commands) return;
     captions = messageCaptions;
     inputLimit = limit;
     menu = $('menu');
+    menuItems().forEach(function (li) { li.tabIndex = -1; });
+    menu.addEventListener('keydown', menuKeys);
     $('menu-open').textContent = $('bar-open').textContent = items[0];
     $('menu-write').textContent = $('bar-write').textContent = items[1];
     $('menu-chart').textContent = $('bar-chart').textContent = chart[0];
@@ -480,6 +579,12 @@ var TCPage = (function () {
         if (menu.hidden && !$('message').open) closeChart();
         hideMenu();
       }
+      var menuKey = e.key === 'ContextMenu' || (e.key === 'F10' && e.shiftKey);
+      if (menuKey && area.contains(e.target) && !isTextBox(e.target)) {
+        e.preventDefault();
+        menuFromKeys(e.target);
+        return;
+      }
       if (!(e.ctrlKey || e.metaKey) || e.altKey) return;
       if (e.code === 'KeyO' && !e.shiftKey) {
         e.preventDefault();
@@ -496,11 +601,8 @@ var TCPage = (function () {
     area.addEventListener('contextmenu', function (e) {
       if (isTextBox(e.target)) return;
       e.preventDefault();
-      menu.hidden = false;
-      var x = Math.min(e.clientX, document.documentElement.clientWidth - menu.offsetWidth);
-      var y = Math.min(e.clientY, document.documentElement.clientHeight - menu.offsetHeight);
-      menu.style.left = Math.max(0, x) + 'px';
-      menu.style.top = Math.max(0, y) + 'px';
+      if (menu.contains(document.activeElement)) return;  // opened from the keys already
+      showMenu(e.clientX, e.clientY);
     });
     document.addEventListener('mousedown', function (e) {
       if (menu && !menu.contains(e.target)) hideMenu();
@@ -544,7 +646,7 @@ var TCPage = (function () {
   else init();
 
   return {
-    make: make, show: show, picture: picture, icon: icon, rgba: rgba, ready: ready,
+    make: make, show: show, speak: speak, picture: picture, icon: icon, rgba: rgba, ready: ready,
     message: message, startTimer: startTimer, cancelTimer: cancelTimer, download: download,
     chartChanged: chartChanged,
   };

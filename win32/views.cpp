@@ -1,10 +1,13 @@
 #include "win32/views.h"
 
 #include <commctrl.h>
+#include <objbase.h>
 #include <shellapi.h>
 #include <windowsx.h>
 
 #include <algorithm>
+#include <climits>
+#include <functional>
 #include <map>
 #include <optional>
 #include <tuple>
@@ -13,6 +16,7 @@
 #include "app/day_chart_feed.h"
 #include "app/window_commands.h"
 #include "save/win32_text.h"
+#include "win32/accessible.h"
 
 namespace tc::win32 {
 
@@ -20,6 +24,7 @@ namespace {
 
 constexpr wchar_t kWindowClass[] = L"TimercalcMainForm";
 constexpr UINT_PTR kSubclassId = 1;
+constexpr UINT_PTR kNamedSubclassId = 2;
 
 // The window's commands beyond its controls: the context menu's items in their order, each with
 // its shortcut. One line per command; the menu and the shortcuts are made from this table.
@@ -149,6 +154,15 @@ class View : public ControlView {
     }
     EnableWindow(hwnd_, model_->enabled());
     ShowWindow(hwnd_, model_->visible() ? SW_SHOWNA : SW_HIDE);
+    // A screen reader asks again for words it is told have changed.
+    if (model_->accessibleName() != saidName_) {
+      saidName_ = model_->accessibleName();
+      NotifyWinEvent(EVENT_OBJECT_NAMECHANGE, hwnd_, OBJID_CLIENT, CHILDID_SELF);
+    }
+    if (model_->accessibleDescription() != saidDescription_) {
+      saidDescription_ = model_->accessibleDescription();
+      NotifyWinEvent(EVENT_OBJECT_DESCRIPTIONCHANGE, hwnd_, OBJID_CLIENT, CHILDID_SELF);
+    }
   }
   void setText(const std::string& text) {
     if (utf8Of(hwnd_) != text) SetWindowTextW(hwnd_, wide(text).c_str());
@@ -159,6 +173,7 @@ class View : public ControlView {
   HWND hwnd_;
   bool updating_ = false;
   const int* dpi_ = nullptr;
+  std::string saidName_, saidDescription_;
 };
 
 View* viewOf(HWND hwnd) { return reinterpret_cast<View*>(GetWindowLongPtrW(hwnd, GWLP_USERDATA)); }
@@ -191,6 +206,20 @@ bool forChild(UINT msg, WPARAM wp, LPARAM lp, LRESULT& result) {
   }
 }
 
+// A control's words for a screen reader, asked for whenever one wants them.
+LRESULT CALLBACK namedProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp, UINT_PTR, DWORD_PTR) {
+  if (msg == WM_GETOBJECT && LONG(lp) == LONG(OBJID_CLIENT)) {
+    const LRESULT named = namedAccessibleObject(hwnd, wp, [hwnd] {
+      const View* v = viewOf(hwnd);
+      const Control* m = v ? v->model() : nullptr;
+      return m ? SpokenWords{wide(m->accessibleName()), wide(m->accessibleDescription())}
+               : SpokenWords{};
+    });
+    if (named) return named;
+  }
+  return DefSubclassProc(hwnd, msg, wp, lp);
+}
+
 LRESULT CALLBACK groupProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp, UINT_PTR, DWORD_PTR) {
   LRESULT result = 0;
   if (forChild(msg, wp, lp, result)) return result;
@@ -210,6 +239,7 @@ class WindowView final : public View {
   std::function<void()> onClosed;
   std::function<void()> onDayChart;
   std::function<void(int dpi, const RECT& suggested)> onDpiChanged;
+  HWND firstStop = nullptr;  // where the focus goes when the window is first activated
 
   // Placed again at the next refresh, at `left`, `top` if given.
   void replace(std::optional<POINT> at) {
@@ -248,6 +278,15 @@ class WindowView final : public View {
       case WM_CONTEXTMENU:  // a right click outside the text boxes, which keep their own menu
         if (form() && (form()->hasCommands() || onDayChart)) {
           showMenu(GET_X_LPARAM(lp), GET_Y_LPARAM(lp));
+          return 0;
+        }
+        break;
+      case WM_ACTIVATE:  // the focus goes back where it was, at first to the first entry
+        if (LOWORD(wp) == WA_INACTIVE) {
+          HWND focus = GetFocus();
+          if (focus && IsChild(hwnd_, focus)) lastFocus_ = focus;
+        } else if (HWND to = lastFocus_ && IsWindow(lastFocus_) ? lastFocus_ : firstStop) {
+          SetFocus(to);
           return 0;
         }
         break;
@@ -330,6 +369,7 @@ class WindowView final : public View {
 
   Rect placed_{-1, -1, -1, -1};
   std::optional<POINT> at_;
+  HWND lastFocus_ = nullptr;
 };
 
 LRESULT CALLBACK windowProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
@@ -587,7 +627,11 @@ struct Views::Impl {
     if (window && window->hwnd()) DestroyWindow(window->hwnd());  // its children with it
     views.clear();
     for (auto& [name, bitmap] : bitmaps) DeleteObject(bitmap);
+    if (com) CoUninitialize();
   }
+
+  // A screen reader's objects are handed over through COM.
+  bool com = SUCCEEDED(CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED));
 
   View* make(Control& c, HWND parent) {
     DWORD style = WS_CHILD | WS_CLIPSIBLINGS;
@@ -685,8 +729,49 @@ struct Views::Impl {
     return finish(c, std::move(view));
   }
 
+  // Tab, and a screen reader reading the window, follow the order of the windows among their
+  // siblings: each parent's children are stacked by the first focus place within them, the
+  // controls without one after, in the order they were made. Each focus stop gets an invisible
+  // label with its name right before it, where a reader that asks no object of the control
+  // looks for its name.
+  void stackForFocus(Control& root) {
+    std::map<const Control*, int> first;
+    std::function<int(const Control&)> firstIn = [&](const Control& c) {
+      int at = c.focusIndex() >= 0 ? c.focusIndex() : INT_MAX;
+      for (const Control* k : c.children()) at = std::min(at, firstIn(*k));
+      return first[&c] = at;
+    };
+    firstIn(root);
+    root.forEach([&](Control& parent) {
+      std::vector<Control*> kids = parent.children();
+      std::stable_sort(kids.begin(), kids.end(),
+                       [&](const Control* a, const Control* b) { return first[a] < first[b]; });
+      HWND after = HWND_TOP;
+      auto stack = [&](HWND h) {
+        SetWindowPos(h, after, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+        after = h;
+      };
+      for (Control* k : kids) {
+        HWND h = Views::hwndOf(*k);
+        if (!h) continue;
+        if (k->focusIndex() >= 0 && !k->accessibleName().empty()) {
+          if (HWND label = CreateWindowExW(0, WC_STATICW, wide(k->accessibleName()).c_str(),
+                                           WS_CHILD | SS_NOPREFIX, 0, 0, 0, 0, GetParent(h),
+                                           nullptr, instance(), nullptr))
+            stack(label);
+        }
+        stack(h);
+      }
+    });
+    root.forEach([&](Control& c) {
+      if (c.focusIndex() == 0 && window) window->firstStop = Views::hwndOf(c);
+    });
+  }
+
   View* finish(Control& c, std::unique_ptr<View> view) {
     View* v = view.get();
+    if (c.kind() != Control::Kind::Window)
+      SetWindowSubclass(v->hwnd(), namedProc, kNamedSubclassId, 0);
     v->setDpi(&dpi);
     SetWindowLongPtrW(v->hwnd(), GWLP_USERDATA, LONG_PTR(v));
     SendMessageW(v->hwnd(), WM_SETFONT, WPARAM(fontFor(c.font(), dpi)), FALSE);
@@ -708,6 +793,7 @@ std::unique_ptr<Views> Views::build(Control& root) {
     View* v = impl->make(c, parent == made.end() ? nullptr : parent->second);
     made[&c] = v->hwnd();
   });
+  impl->stackForFocus(root);
   return std::unique_ptr<Views>(new Views(std::move(impl)));
 }
 
@@ -722,6 +808,21 @@ bool Views::preTranslate(MSG& msg) {
   if (impl_->shortcuts && (msg.hwnd == top || IsChild(top, msg.hwnd)) &&
       TranslateAcceleratorW(top, impl_->shortcuts, &msg))
     return true;
+  // Shift+F10 and the menu key open the menu of the control with the focus, where a right click
+  // would: a text box its own, anything else the window's.
+  const bool shiftF10 =
+      msg.message == WM_SYSKEYDOWN && msg.wParam == VK_F10 && (GetKeyState(VK_SHIFT) & 0x8000) != 0;
+  const bool menuKey = msg.message == WM_KEYUP && msg.wParam == VK_APPS;
+  if ((shiftF10 || menuKey) && IsChild(top, msg.hwnd)) {
+    SendMessageW(msg.hwnd, WM_CONTEXTMENU, WPARAM(msg.hwnd), MAKELPARAM(-1, -1));
+    return true;
+  }
+  // Enter presses the button with the focus, as Space does; no button here is a default one.
+  if (msg.message == WM_KEYDOWN && msg.wParam == VK_RETURN && IsChild(top, msg.hwnd) &&
+      dynamic_cast<ButtonView*>(viewOf(msg.hwnd))) {
+    SendMessageW(msg.hwnd, BM_CLICK, 0, 0);
+    return true;
+  }
   // Tab and the arrow keys move between the entries as in any dialog.
   return IsDialogMessageW(top, &msg);
 }

@@ -15,6 +15,7 @@
 #include <string>
 #include <vector>
 
+#include "app/accessible_names.h"
 #include "app/headless.h"
 #include "firmware/intel_hex.h"
 #include "firmware/options.h"
@@ -475,7 +476,8 @@ TEST_F(CliTest, BadArgumentsAreRefusedAndNothingIsWritten) {
       // The parser's mistakes in the same plain words.
       {{"--bogus"}, "timercalc-cli: there is no option --bogus (see timercalc-cli --help)\n"},
       {{"-c"}, "timercalc-cli: option -c/--correction needs a value (N) right after it"},
-      {{"stray"}, "\"stray\" is not expected here: the commands are decode, patch and chart"},
+      {{"stray"},
+       "\"stray\" is not expected here: the commands are decode, patch, chart and controls"},
       {{"--code"},
        "--code prints the EEPROM code text and -o writes the lines to a file; give one"},
       {{"-o", "a.txt"}, "option -o/--output is given more than once; give it once"},
@@ -522,6 +524,20 @@ TEST_F(CliTest, VersionIsTheProjectVersion) {
     for (const char* note : {"REQUIRED", "Excludes", "TEXT"})
       EXPECT_EQ(help.out.find(note), std::string::npos) << command << ": " << note;
   }
+}
+
+TEST_F(CliTest, ControlsAreListedInTabOrderWithTheirWords) {
+  std::string want;
+  for (const tc::AccessibleEntry& e : tc::accessibleTable())
+    want += (e.focus < 0 ? std::string("-") : std::to_string(e.focus + 1)) + "\t" + e.key + "\t" +
+            e.name + "\t" + e.description + "\n";
+  const Outcome r = run({"controls"});
+  EXPECT_EQ(r.code, 0);
+  EXPECT_EQ(r.err, "");
+  EXPECT_EQ(r.out, want);
+  EXPECT_TRUE(r.out.starts_with("1\tinterval1/onHours\tИнтервал 1, включить в, часов\t")) << r.out;
+  EXPECT_EQ(run({"controls", "-c", "5"}).code, 2);
+  EXPECT_EQ(run({"-c", "5", "controls"}).code, 2);
 }
 
 TEST_F(CliTest, SettingsBeforeACommandAreAMistake) {

@@ -605,6 +605,98 @@ def test_commands(page, f):
     ActionChains(d, duration=0).send_keys(Keys.ESCAPE).perform()
 
 
+def controls_table(cli):
+    """The window's controls as timercalc-cli lists them: (Tab place or None, key, name,
+    description) in Tab order."""
+    rows = []
+    for line in cli.run("controls").decode().splitlines():
+        place, key, name, description = line.split("\t")
+        rows.append((None if place == "-" else int(place), key, name, description))
+    return rows
+
+
+def test_accessibility(page, cli, f, shots):
+    """What a screen reader meets in Chromium's accessibility tree, and the way Tab walks the
+    page from load, both as the one table of the window's controls says; every command from the
+    keyboard alone."""
+    d = page.d
+    page.load()
+    rows = controls_table(cli)
+    stops = [r for r in rows if r[0] is not None]
+
+    def tree():
+        value = lambda n, k: (n.get(k) or {}).get("value")
+        return [(value(n, "role"), value(n, "name"), value(n, "description") or "")
+                for n in d.execute_cdp_cmd("Accessibility.getFullAXTree", {})["nodes"]
+                if not n.get("ignored")]
+
+    nodes = tree()
+    inputs = sorted((n, a) for r, n, a in nodes if r in ("textbox", "checkbox"))
+    f.equal(len(inputs), 52, "text boxes and pulse boxes in the accessibility tree")
+    f.equal(inputs, sorted((r[2], r[3]) for r in stops if r[1] != "SaveButton"),
+            "their names and descriptions")
+    f.equal(len({n for n, _ in inputs}), len(inputs), "every input's name is its own")
+    f.equal([n for r, n, _ in nodes if r == "button" and n.startswith("Сохранить")],
+            ["Сохранить HEX код для файла прошивки"], "the save button")
+    f.equal(sorted(n for r, n, _ in nodes if r == "group" and n),
+            sorted(r[2] for r in rows if r[0] is None and "/" not in r[1]),
+            "the panels are groups named by their captions")
+    pictures = lambda: sorted(n for r, n, _ in tree() if r in ("img", "image") and
+                              n and n.startswith("Интервал"))
+    f.equal(pictures(), [f"Интервал {k}: отключение в 00:00" for k in range(1, 9)],
+            "the pictures on show say their mode")
+
+    # Tab from load: panel by panel, then the reset time, the correction, the code, the save
+    # button; the pulse entries wait for their boxes.
+    label = lambda: d.execute_script(
+        "return document.activeElement && document.activeElement.getAttribute('aria-label')")
+    walked = []
+    for _ in range(45):
+        ActionChains(d, duration=0).send_keys(Keys.TAB).perform()
+        walked.append(label())
+    f.equal(walked, [r[2] for r in stops if not r[1].endswith("/pulse")], "Tab from load")
+
+    # A picture's name follows typing.
+    chain = ActionChains(d, duration=0)
+    page.type_over(chain, page.panels[2]["onHours"], "7")
+    chain.perform()
+    f.check("Интервал 3: отключение в 00:00, включение в 07:00" in pictures(),
+            f"panel 3's picture after typing: {pictures()}")
+
+    # Space ticks a box, and its pulse entry comes next on Tab.
+    d.execute_script("arguments[0].focus()", page.panels[1]["box"])
+    ActionChains(d, duration=0).send_keys(Keys.SPACE).send_keys(Keys.TAB).perform()
+    f.check(page.panels[1]["box"].is_selected(), "Space ticks the pulse box")
+    f.equal(label(), "Интервал 2, длительность импульса, сек", "Tab after a ticked box")
+
+    # Enter saves from the save button; Shift+F10 opens the window's menu, whose items the
+    # arrows and Enter choose, and Escape closes it where the focus was.
+    d.execute_script("arguments[0].focus()", page.save_button)
+    ActionChains(d, duration=0).send_keys(Keys.ENTER).perform()
+    f.check(page.downloaded(SAVED_NAME) is not None, "Enter on the save button saves")
+    picks = watch_picks(d)
+    menu = d.find_element(By.ID, "menu")
+    d.execute_script("arguments[0].focus()", page.panels[3]["box"])
+    ActionChains(d, duration=0).key_down(Keys.SHIFT).send_keys(Keys.F10).key_up(Keys.SHIFT) \
+        .perform()
+    f.check(menu.is_displayed(), "Shift+F10 opens the menu")
+    d.save_screenshot(os.path.join(shots, "page-keyboard-menu.png"))
+    f.equal(d.execute_script("return document.activeElement.id"), "menu-open",
+            "the menu's first item has the focus")
+    ActionChains(d, duration=0).send_keys(Keys.ARROW_DOWN).send_keys(Keys.ENTER).perform()
+    f.equal(picks(), ["firmware-file"], "the arrow and Enter choose the write item")
+    f.check(not menu.is_displayed(), "the menu closes")
+    ActionChains(d, duration=0).key_down(Keys.SHIFT).send_keys(Keys.F10).key_up(Keys.SHIFT) \
+        .send_keys(Keys.ESCAPE).perform()
+    f.check(not menu.is_displayed(), "Escape closes the menu")
+    f.equal(label(), "Интервал 4, импульс", "the focus is back on the box")
+    d.execute_script("arguments[0].focus()", page.panels[0]["onHours"])
+    ActionChains(d, duration=0).key_down(Keys.SHIFT).send_keys(Keys.F10).key_up(Keys.SHIFT) \
+        .perform()
+    f.check(not menu.is_displayed(), "a text box keeps its own menu")
+    page.load()
+
+
 def svg_elements(driver):
     """The chart on show: every element of its SVG with its attributes and text, the line of the
     time of day left out (its colour is the chart's own for it); None while it is closed."""
@@ -1024,6 +1116,7 @@ CHECKS = [
     ("random states", ALL, lambda r: setattr(r, "s", test_random_states(
         r.page, r.cli, r.f, r.states, r.seed, r.s))),
     ("no requests, no errors", ("chromium",), check_quiet),
+    ("accessibility", ("chromium",), lambda r: test_accessibility(r.page, r.cli, r.f, r.shots)),
     ("?ih", ALL, check_info),
     ("site/ served, installed, offline", ("chromium",), check_site),
 ]

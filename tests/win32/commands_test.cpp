@@ -38,25 +38,6 @@ struct Folder {
 
 std::string utf8(const fs::path& p) { return *win32::toUtf8(p.wstring()); }
 
-// Keys pressed and let go through the system's input, as the keyboard gives them.
-void press(std::initializer_list<WORD> keys) {
-  std::vector<INPUT> in;
-  for (WORD k : keys) {
-    INPUT i{};
-    i.type = INPUT_KEYBOARD;
-    i.ki.wVk = k;
-    in.push_back(i);
-  }
-  for (auto it = keys.end(); it != keys.begin();) {
-    INPUT i{};
-    i.type = INPUT_KEYBOARD;
-    i.ki.wVk = *--it;
-    i.ki.dwFlags = KEYEVENTF_KEYUP;
-    in.push_back(i);
-  }
-  SendInput(UINT(in.size()), in.data(), sizeof(INPUT));
-}
-
 // A file list as a file manager hands it over at a drop.
 HDROP dropOf(const std::vector<std::wstring>& paths) {
   size_t chars = 1;
@@ -95,13 +76,6 @@ struct CommandsTest : WindowTest {
     for (size_t i = 1; i < lines.size(); ++i) text += lines[i] + "\r\n";
     writeBytes(file, text);
     return file;
-  }
-  void showWindow() {
-    HWND w = views->root();
-    SetWindowPos(w, HWND_TOPMOST, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_SHOWWINDOW);
-    SetForegroundWindow(w);
-    SetActiveWindow(w);
-    pump(100);
   }
   std::string expectedCode;
 };

@@ -115,6 +115,25 @@ inline bool screenshot(const RECT& r, const std::string& name) {
   return out.good();
 }
 
+// Keys pressed and let go through the system's input, as the keyboard gives them.
+inline void press(std::initializer_list<WORD> keys) {
+  std::vector<INPUT> in;
+  for (WORD k : keys) {
+    INPUT i{};
+    i.type = INPUT_KEYBOARD;
+    i.ki.wVk = k;
+    in.push_back(i);
+  }
+  for (auto it = keys.end(); it != keys.begin();) {
+    INPUT i{};
+    i.type = INPUT_KEYBOARD;
+    i.ki.wVk = *--it;
+    i.ki.dwFlags = KEYEVENTF_KEYUP;
+    in.push_back(i);
+  }
+  SendInput(UINT(in.size()), in.data(), sizeof(INPUT));
+}
+
 inline void paintNow(HWND w) {
   RedrawWindow(w, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN | RDW_UPDATENOW);
 }
@@ -178,6 +197,14 @@ struct WindowTest : ::testing::Test {
   std::string code() const { return form.codeBox().text(); }
   void pump(int ms) {
     pumpUntil([] { return false; }, ms, views.get());
+  }
+  // On top and active, so that keys from the system's input reach it.
+  void showWindow() {
+    HWND w = views->root();
+    SetWindowPos(w, HWND_TOPMOST, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_SHOWWINDOW);
+    SetForegroundWindow(w);
+    SetActiveWindow(w);
+    pump(100);
   }
 
   // Keys as the keyboard gives them to the focused edit.

@@ -48,6 +48,7 @@ class Element {
     this.text = null;
     this.values = {};
     this.dataset = {};
+    this.attributes = new Map();
     this.style = new Proxy(new Style(), styleHandler);
     this.value = '';
     this.spellcheck = true;
@@ -66,10 +67,18 @@ class Element {
         this.values.className = v; },
     });
   }
-  appendChild(c) { this.children.push(c); c.parentNode = this; return c; }
+  appendChild(c) {
+    if (c.parentNode) c.parentNode.children.splice(c.parentNode.children.indexOf(c), 1);
+    this.children.push(c);
+    c.parentNode = this;
+    return c;
+  }
+  get parentElement() { return this.parentNode || null; }
+  setAttribute(name, value) { this.attributes.set(name, String(value)); }
+  getAttribute(name) { return this.attributes.has(name) ? this.attributes.get(name) : null; }
+  removeAttribute(name) { this.attributes.delete(name); }
   replaceChildren(...c) { this.children = c; }
   addEventListener() {}
-  removeAttribute() {}
   querySelector() { return new Element('div'); }
   setSelectionRange() {}
   getContext() { return {putImageData() {}}; }
@@ -83,6 +92,7 @@ class Element {
         a += ` ${name}="${escape(this[k])}"`;
     for (const [k, name] of Object.entries(FLAGS)) if (this[k]) a += ` ${name}`;
     if (this.spellcheck === false) a += ' spellcheck="false"';
+    for (const [k, v] of this.attributes) a += ` ${k}="${escape(v)}"`;
     for (const [k, v] of Object.entries(this.dataset))
       a += ` data-${k.replace(/[A-Z]/g, (c) => '-' + c.toLowerCase())}="${escape(v)}"`;
     const style = this.style.toString();
