@@ -1,10 +1,13 @@
 #!/usr/bin/env python3
 """The page's speed and size, side by side in one run (it measures; it asserts nothing):
-  - load of timercalc.html until the panels are drawn (first contentful paint; nothing shows
-    before the window does), against a plain HTML page with the same controls and no WebAssembly;
+  - load of timercalc.html until the panels are drawn (first contentful paint: the window's
+    markup, which stands in the page), against a plain HTML page with the same controls and no
+    WebAssembly; and until the WebAssembly has started and the entries answer;
   - one keystroke to the updated code text: in process (the page's handler, the WebAssembly and
     the views) against the native build's BM_KeystrokeToHexLines, and from a real key event;
-  - the size of timercalc.html and the page's memory (JavaScript heap and WebAssembly memory).
+  - the size of timercalc.html and the page's memory (JavaScript heap and WebAssembly memory);
+  - a phone: Chromium's CPU slowed 4 times, a 390 x 844 touch screen: the load until the panels
+    are drawn and until ready, and a key event to the next frame.
 
   web_bench.py ROOT [--runs N]
 """
@@ -32,11 +35,35 @@ def driver():
     return webdriver.Chrome(service=Service("/usr/bin/chromedriver"), options=o)
 
 
-def first_paint(d, url):
+def first_paint(d, url, ready=False):
+    """Milliseconds to the first contentful paint; with `ready`, also to the page's mark of the
+    WebAssembly having started (None for a page without one)."""
     d.get(url)
-    return WebDriverWait(d, 20).until(lambda d: d.execute_script(
+    paint = WebDriverWait(d, 60).until(lambda d: d.execute_script(
         "var p = performance.getEntriesByName('first-contentful-paint');"
         "return p.length ? p[0].startTime : null"))
+    if not ready:
+        return paint
+    return paint, WebDriverWait(d, 60).until(lambda d: d.execute_script(
+        "var p = performance.getEntriesByName('timercalc-ready');"
+        "return p.length ? p[0].startTime : null"))
+
+
+def phone(html, runs):
+    """The page on a slow phone: load to the panels, load to ready, key event to the next frame."""
+    d = driver()
+    try:
+        d.execute_cdp_cmd("Emulation.setCPUThrottlingRate", {"rate": 4})
+        d.execute_cdp_cmd("Emulation.setDeviceMetricsOverride",
+                          {"width": 390, "height": 844, "deviceScaleFactor": 3, "mobile": True})
+        d.execute_cdp_cmd("Emulation.setTouchEmulationEnabled", {"enabled": True})
+        loads = [first_paint(d, "file://" + html, ready=True) for _ in range(runs)]
+        d.execute_script("document.querySelector('[data-name=interval4]').scrollIntoView()")
+        lat = key_event_latency(d, 30)
+    finally:
+        d.quit()
+    return (statistics.median(x[0] for x in loads), statistics.median(x[1] for x in loads),
+            statistics.median(x[1] for x in lat), max(x[1] for x in lat))
 
 
 def plain_page(d, html, folder):
@@ -131,14 +158,17 @@ def main():
         plain = plain_page(d, html, work)
         page_loads, plain_loads = [], []
         for _ in range(a.runs):  # interleaved, so that load on the machine hits both alike
-            page_loads.append(first_paint(d, "file://" + html))
+            page_loads.append(first_paint(d, "file://" + html, ready=True))
             plain_loads.append(first_paint(d, "file://" + plain))
-        page_load, plain_load = statistics.median(page_loads), statistics.median(plain_loads)
+        page_load = statistics.median(x[0] for x in page_loads)
+        page_ready = statistics.median(x[1] for x in page_loads)
+        plain_load = statistics.median(plain_loads)
         plain_heap, _ = memory(d)
 
         d.get("file://" + html)
         WebDriverWait(d, 20).until(lambda d: d.execute_script(
-            "var c = document.querySelector('[data-name=CodeBox]'); return c.value.length == 153"))
+            "var c = document.querySelector('[data-name=CodeBox]');"
+            "return document.getElementById('window').dataset.ready && c.value.length == 153"))
         page_keystroke(d, 200)  # warm up
         web_us = statistics.median(page_keystroke(d, 600) for _ in range(5))
         native_us, native_cpu = native_keystroke(root, work)
@@ -151,6 +181,7 @@ def main():
     finally:
         d.quit()
         subprocess.run(["rm", "-rf", work])
+    phone_load, phone_ready, phone_frame, phone_worst = phone(html, max(3, a.runs // 2))
 
     mib = 1024 * 1024
     print(f"| work | timercalc.html | side by side | ratio | goal |")
@@ -158,6 +189,8 @@ def main():
     print(f"| load from disk until the panels are drawn (median of {a.runs}) | {page_load:.0f} ms "
           f"| plain HTML, same controls: {plain_load:.0f} ms | {page_load / plain_load:.2f}× "
           f"| ≤ 2×: {'met' if page_load <= 2 * plain_load else 'not met'} |")
+    print(f"| load from disk until the WebAssembly has started and the entries answer | "
+          f"{page_ready:.0f} ms | | {page_ready / plain_load:.2f}× | |")
     print(f"| one keystroke to code text and 8 lines (in process) | {web_us:.0f} µs "
           f"| native build: {native_us:.0f} µs ({native_cpu:.0f} µs CPU) | {web_us / native_us:.2f}× "
           f"| ≤ 3×: {'met' if web_us <= 3 * native_us else 'not met'} |")
@@ -168,6 +201,11 @@ def main():
           f"{'met' if size <= mib else 'not met'} |")
     print(f"| page memory: JavaScript heap + WebAssembly memory | {heap / mib:.1f} MB + "
           f"{wasm / mib:.0f} MB | plain page's heap: {plain_heap / mib:.1f} MB | | |")
+    print(f"| phone (CPU 4× slower, 390 × 844, touch): load until the panels are drawn "
+          f"| {phone_load:.0f} ms | | | ≤ 1 s: {'met' if phone_load <= 1000 else 'not met'} |")
+    print(f"| phone: load until the entries answer | {phone_ready:.0f} ms | | | |")
+    print(f"| phone: key event to the next frame (median; worst) | {phone_frame:.1f} ms; "
+          f"{phone_worst:.1f} ms | | | ≤ 16 ms: {'met' if phone_frame <= 16 else 'not met'} |")
     return 0
 
 

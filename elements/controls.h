@@ -179,6 +179,7 @@ class THIEditNumber : public Control {
   // Characters selected from the caret on; the emptied box selects its "0" so typing replaces it.
   int selectionLength() const { return selection_; }
   size_t maxLength() const { return maxLength_; }
+  Syntax syntax() const { return syntax_; }
   std::optional<int32_t> value() const { return parse(text_, syntax_); }
 
   // The user's edit: the new text and the caret after it. Longer texts than the limit never

@@ -1,8 +1,12 @@
 #!/usr/bin/env bash
-# Builds the page and tests it in headless Chromium through WebDriver (tests/web/page_test.py):
-# typing with real key events, random states and files compared byte for byte with
-# build/bin/timercalc-cli, file:// with no server, "?ih", no request after load, site/ served.
-# Leaves build-web/screenshots/page.png. TIMERCALC_WEB_STATES=N types N random states (200).
+# Builds the page and tests it through WebDriver (tests/web/page_test.py) in Chromium, WebKit and
+# Firefox: typing with real key events, random states and files compared byte for byte with
+# build/bin/timercalc-cli, the day chart, "?ih", the phone layout (Chromium's phone emulation and
+# WebKit at 390 px); in Chromium also the typing tables, no request after load, and site/ served,
+# installable and opened offline. Leaves screenshots in build-web/screenshots/.
+#   TIMERCALC_WEB_STATES=N          random states in Chromium (200)
+#   TIMERCALC_WEB_ENGINE_STATES=N   random states in WebKit and Firefox (40)
+#   TIMERCALC_WEB_ENGINES=a,b       the engines to run (chromium,webkit,firefox)
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -15,4 +19,6 @@ fi
 cmake --build build -j "${JOBS:-$(nproc)}" --target timercalc-cli
 
 # Debian's Python, which has Debian's Selenium, whatever python3 comes first on the PATH.
-timeout 900 /usr/bin/python3 tests/web/page_test.py . --states "${TIMERCALC_WEB_STATES:-200}"
+timeout 1500 /usr/bin/python3 tests/web/page_test.py . --states "${TIMERCALC_WEB_STATES:-200}" \
+  --engine-states "${TIMERCALC_WEB_ENGINE_STATES:-40}" \
+  --engines "${TIMERCALC_WEB_ENGINES:-chromium,webkit,firefox}"

@@ -206,9 +206,13 @@ void buildViews(THIMainForm& window) {
     const Rect& r = c.rect();
     int maxLength = 0, autoSize = 0, flag = 0;
     switch (c.kind()) {
-      case Control::Kind::NumberEdit:
-        maxLength = int(static_cast<THIEditNumber&>(c).maxLength());
+      case Control::Kind::NumberEdit: {
+        const auto& e = static_cast<THIEditNumber&>(c);
+        maxLength = int(e.maxLength());
+        // a signed or hexadecimal entry needs a keyboard with "-", "$" and "x"
+        flag = e.syntax() == THIEditNumber::Syntax::Integer ? 1 : 0;
         break;
+      }
       case Control::Kind::Edit:
         flag = static_cast<THIEdit&>(c).readOnly() ? 1 : 0;
         break;

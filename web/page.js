@@ -11,7 +11,7 @@ var TCPage = (function () {
   };
   var WIDTH = 985, HEIGHT = 460;
 
-  var views = [];       // by control id: {kind, box, input, caption, focus, about}
+  var views = [];       // by control id: {kind, box, input, caption, rows, lines, focus, about}
   var area = null;      // the window's 985 x 460 area
   var timers = {};
   var commands = false; // the window takes the open and write commands
@@ -55,20 +55,60 @@ var TCPage = (function () {
     if (height !== null) el.style.height = height + 'px';
   }
 
+  // The narrow layout (page.css) lets the controls flow: the window is neither scaled nor sized.
+  function narrow() { return !!area && getComputedStyle(area).position === 'static'; }
+
   function fitToScreen() {
     if (!area) return;
-    var scale = Math.min(1, document.documentElement.clientWidth / WIDTH);
+    var scale = narrow() ? 1 : Math.min(1, document.documentElement.clientWidth / WIDTH);
     area.style.transform = scale < 1 ? 'scale(' + scale + ')' : '';
-    area.parentNode.style.height = Math.ceil(HEIGHT * scale) + 'px';
+    area.parentNode.style.height = narrow() ? '' : Math.ceil(HEIGHT * scale) + 'px';
+  }
+
+  // For the narrow layout: a control's row in its parent (controls whose middles are within a few
+  // pixels of each other share one) and its place in reading order.
+  function rowOf(parent, top, height) {
+    var middle = top + height / 2, rows = parent.rows;
+    for (var i = 0; i < rows.length; i++)
+      if (Math.abs(rows[i] - middle) <= 4) return rows[i];
+    rows.push(middle);
+    return middle;
+  }
+
+  // A tap puts the caret where the finger lands, which is rarely where the user means to type:
+  // on touch the whole text is selected, so that typing replaces it.
+  function selectOnTap(input) {
+    var touched = false;
+    input.addEventListener('pointerdown', function (e) { touched = e.pointerType !== 'mouse'; });
+    // after the tap's compatibility mouse events, which place the caret
+    input.addEventListener('click', function () {
+      if (touched && document.activeElement === input) input.setSelectionRange(0, input.value.length);
+      touched = false;
+    });
+  }
+
+  // The code text for the narrow layout, broken only after its "|" separators.
+  function showCodeLines(box, text) {
+    var parts = text.split('|');
+    box.replaceChildren();
+    parts.forEach(function (part, i) {
+      var span = document.createElement('span');
+      span.textContent = i < parts.length - 1 ? part + '|' : part;
+      box.appendChild(span);
+      if (i < parts.length - 1) box.appendChild(document.createElement('wbr'));
+    });
   }
 
   function make(id, parent, kind, left, top, width, height, font, fontPx, bold, colour,
                 maxLength, align, autoSize, flag, name) {
-    var v = {kind: kind, box: null, input: null, caption: null};
+    var v = {kind: kind, box: null, input: null, caption: null, rows: [], lines: null};
     views[id] = v;
     var el;
     if (kind === KIND.window) {
+      // the markup shown while the WebAssembly was starting (web/tools/skeleton.js) makes way
       area = $('window');
+      area.replaceChildren();
+      area.removeAttribute('inert');
       v.box = area;
       area.style.fontFamily = FACES[font] || FACES['MS Sans Serif'];
       area.style.fontSize = fontPx + 'px';
@@ -104,8 +144,9 @@ var TCPage = (function () {
         v.input = el;
         if (kind === KIND.number) {
           el.maxLength = maxLength;
-          el.inputMode = 'numeric';
+          el.inputMode = flag ? 'text' : 'numeric';
           el.addEventListener('input', function () { handEdit(id); });
+          selectOnTap(el);
         } else {
           el.readOnly = flag !== 0;
           var caret = function () { tellCaret(id); };
@@ -146,11 +187,25 @@ var TCPage = (function () {
     if (name) el.dataset.name = name;  // the model's name, for finding a control
     el.style.fontFamily = FACES[font] || FACES['MS Sans Serif'];
     el.style.fontSize = fontPx + 'px';
-    if (bold) el.style.fontWeight = 'bold';
-    if (colour === 1) el.style.backgroundColor = 'Window';
+    if (bold) {
+      el.style.fontWeight = 'bold';
+      el.classList.add('heading');
+    }
+    // a class, not an inline colour, so that a disabled entry still greys
+    if (colour === 1) el.classList.add('window-colour');
     place(el, left, top, kind === KIND.label && autoSize ? null : width,
           kind === KIND.label && autoSize ? null : height);
-    (views[parent] ? views[parent].box : area).appendChild(el);
+    var owner = views[parent] || views[0];
+    var row = rowOf(owner, top, height);
+    el.style.setProperty('--row', String(Math.round(row) + 2));
+    el.style.setProperty('--order', String(Math.round(row) * 1000 + left));
+    owner.box.appendChild(el);
+    if (kind === KIND.edit) {
+      v.lines = document.createElement('div');
+      v.lines.className = 'code-lines';
+      v.lines.style.setProperty('--order', String(Math.round(row) * 1000 + left + 1));
+      owner.box.appendChild(v.lines);
+    }
   }
 
   function show(id, text, caret, selection, enabled, visible, checked) {
@@ -162,6 +217,7 @@ var TCPage = (function () {
       return;
     }
     v.box.style.visibility = visible ? '' : 'hidden';
+    v.box.classList.toggle('off', !visible);
     if (v.caption) v.caption.textContent = text;
     if (v.kind === KIND.group) v.caption.hidden = text === '';
     if (v.input) v.input.disabled = !enabled;
@@ -170,6 +226,7 @@ var TCPage = (function () {
     if (v.kind === KIND.edit || v.kind === KIND.number) {
       var input = v.input, changed = input.value !== text;
       if (changed) input.value = text;
+      if (changed && v.lines) showCodeLines(v.lines, text);
       // What the model keeps, caret included: after the user's edit, and whenever it put a text.
       if (changed || handing === id) {
         var start = toPos(text, caret), end = toPos(text, caret + selection);
@@ -293,6 +350,10 @@ var TCPage = (function () {
 
   // Message boxes: modal, one at a time, in the order they were asked for.
   function message(text, caption) {
+    if (!area) {  // the information box alone, with no window
+      $('page').hidden = true;
+      $('window').replaceChildren();
+    }
     dialogs.push({text: text, caption: caption});
     if (dialogs.length === 1) showMessage();
   }
@@ -402,7 +463,8 @@ var TCPage = (function () {
   // and moved up only when even that does not fit.
   function placeChart(d) {
     var view = document.documentElement, body = $('chart-body');
-    var below = area.getBoundingClientRect().bottom + 8;
+    // the phone's column is taller than the screen: there the chart opens at the top of the view
+    var below = narrow() ? 8 : area.getBoundingClientRect().bottom + 8;
     body.style.height = '';
     var room = view.clientHeight - 8 - below - (d.offsetHeight - body.offsetHeight);
     if (room < body.offsetHeight) body.style.height = Math.max(120, Math.floor(room)) + 'px';
@@ -501,9 +563,13 @@ var TCPage = (function () {
     menu = $('menu');
     menuItems().forEach(function (li) { li.tabIndex = -1; });
     menu.addEventListener('keydown', menuKeys);
-    $('menu-open').textContent = items[0];
-    $('menu-write').textContent = items[1];
-    $('menu-chart').textContent = chart[0];
+    $('menu-open').textContent = $('bar-open').textContent = items[0];
+    $('menu-write').textContent = $('bar-write').textContent = items[1];
+    $('menu-chart').textContent = $('bar-chart').textContent = chart[0];
+    $('bar').hidden = false;
+    $('bar-open').addEventListener('click', function () { pick(1); });
+    $('bar-write').addEventListener('click', function () { pick(2); });
+    $('bar-chart').addEventListener('click', openChart);
     $('chart-caption').textContent = chart[1];
     $('menu-chart').addEventListener('click', openChart);
     $('chart-close').addEventListener('click', closeChart);
@@ -590,8 +656,18 @@ var TCPage = (function () {
     }, true);
   }
 
+  // The site keeps its files for use offline; the single file has no manifest (file:// has no
+  // service worker).
+  function keepOffline() {
+    if (!('serviceWorker' in navigator) || !document.querySelector('link[rel=manifest]')) return;
+    navigator.serviceWorker.register('sw.js').catch(function (e) {
+      console.warn('the page will not open offline: ' + e);
+    });
+  }
+
   function init() {
     manualPanel();
+    keepOffline();
     $('message-ok').addEventListener('click', messageClosed);
     $('message').addEventListener('cancel', function (e) {
       e.preventDefault();  // Escape closes it as OK does

@@ -1,15 +1,17 @@
 #!/usr/bin/env python3
-"""The page (build-web/timercalc.html) in headless Chromium through WebDriver, typed with real key
-events and compared byte for byte with build/bin/timercalc-cli.
+"""The page (build-web/timercalc.html) in Chromium, WebKit and Firefox through WebDriver, typed
+with real key events and compared byte for byte with build/bin/timercalc-cli.
 
-  page_test.py ROOT [--states N] [--seed S]
+  page_test.py ROOT [--engines chromium,webkit,firefox] [--states N] [--engine-states N] [--seed S]
 
-ROOT is the source tree with build-web/ and build/bin/timercalc-cli built. Leaves
-build-web/screenshots/page.png and page-day-chart.png for a person to look at.
+ROOT is the source tree with build-web/ and build/bin/timercalc-cli built. Every engine runs the
+checks of CHECKS that name it; Chromium types --states random states, the others --engine-states.
+Leaves screenshots under build-web/screenshots/ for a person to look at.
 """
 import argparse
 import base64
 import functools
+import glob
 import http.server
 import json
 import os
@@ -134,22 +136,51 @@ def start_settings():
     }
 
 
+# Takes what the page hands the browser to download, for the engines whose downloads WebDriver
+# cannot reach: the blob's bytes by the name the page gives them.
+CAPTURE_DOWNLOADS = """
+  if (window.captured) return;
+  window.captured = {};
+  var blobs = new Map(), make = URL.createObjectURL, click = HTMLAnchorElement.prototype.click;
+  URL.createObjectURL = function (b) { var u = make.call(URL, b); blobs.set(u, b); return u; };
+  HTMLAnchorElement.prototype.click = function () {
+    var b = this.download && blobs.get(this.href), name = this.download;
+    if (!b) return click.call(this);
+    b.arrayBuffer().then(function (buffer) {
+      var text = '';
+      new Uint8Array(buffer).forEach(function (c) { text += String.fromCharCode(c); });
+      window.captured[name] = btoa(text);
+    });
+  };"""
+
+
 class Page:
     """The page in one browser, with the keys and clicks a user gives it."""
 
-    def __init__(self, driver, url, downloads):
+    def __init__(self, driver, url, downloads, capture=False, frame=None):
         self.d = driver
         self.url = url
         self.downloads = downloads
+        self.capture = capture  # downloads taken from the page rather than the browser's folder
+        self.frame = frame      # a page holding the window in an iframe of a phone's width
+        self.scroll = frame is not None  # a page longer than the screen: scroll before a click
 
     def load(self, query=""):
-        self.d.get(self.url + query)
+        if self.frame:
+            self.d.switch_to.default_content()
+            self.d.get(self.frame)
+            self.d.switch_to.frame(self.d.find_element(By.TAG_NAME, "iframe"))
+        else:
+            self.d.get(self.url + query)
         if query:
             return
         WebDriverWait(self.d, 20).until(
             lambda d: d.execute_script(
                 "var c = document.querySelector('[data-name=CodeBox]');"
-                "return c && c.value.length == 153"))
+                "return document.getElementById('window').dataset.ready && c &&"
+                " c.value.length == 153"))
+        if self.capture:
+            self.d.execute_script(CAPTURE_DOWNLOADS)
         self.find()
 
     def find(self):
@@ -182,10 +213,24 @@ class Page:
             "return Array.prototype.map.call(document.querySelectorAll('#window input'),"
             " function (e) { return [e.value, e.checked, e.disabled]; })") + [self.code()]
 
-    # Typing, as one chain of real input events.
+    # Typing, as one chain of real input events (one for each entry where the page scrolls).
+    def chain(self, chain, el):
+        if not self.scroll:
+            return chain
+        chain.perform()
+        self.d.execute_script("arguments[0].scrollIntoView({block: 'center'})", el)
+        return ActionChains(self.d, duration=0)
+
+    def click(self, chain, el):
+        chain = self.chain(chain, el)
+        chain.click(el)
+        return chain
+
     def type_over(self, chain, el, text):
-        chain.click(el).key_down(Keys.CONTROL).send_keys("a").key_up(Keys.CONTROL)
+        chain = self.click(chain, el)
+        chain.key_down(Keys.CONTROL).send_keys("a").key_up(Keys.CONTROL)
         chain.send_keys(text)
+        return chain
 
     def enter(self, settings, current):
         """Types every setting that differs from `current`, as a user: a ticked pulse box is
@@ -197,27 +242,32 @@ class Page:
             p = self.panels[k]
             ticked = have["pulse"]
             if want["on"] != have["on"]:
-                self.type_over(chain, p["onHours"], str(want["on"] // 60))
-                self.type_over(chain, p["onMinutes"], str(want["on"] % 60))
+                chain = self.type_over(chain, p["onHours"], str(want["on"] // 60))
+                chain = self.type_over(chain, p["onMinutes"], str(want["on"] % 60))
             if want["off"] != have["off"]:
                 if ticked:
-                    chain.click(p["box"])
+                    chain = self.click(chain, p["box"])
                     ticked = False
-                self.type_over(chain, p["offHours"], str(want["off"] // 60))
-                self.type_over(chain, p["offMinutes"], str(want["off"] % 60))
+                chain = self.type_over(chain, p["offHours"], str(want["off"] // 60))
+                chain = self.type_over(chain, p["offMinutes"], str(want["off"] % 60))
             if want["length"] != have["length"]:
                 if not ticked:
-                    chain.click(p["box"])
+                    chain = self.click(chain, p["box"])
                     ticked = True
-                self.type_over(chain, p["pulse"], str(want["length"]))
+                chain = self.type_over(chain, p["pulse"], str(want["length"]))
             if ticked != want["pulse"]:
-                chain.click(p["box"])
+                chain = self.click(chain, p["box"])
         if settings["reset"] != current["reset"]:
-            self.type_over(chain, self.reset_hours, str(settings["reset"] // 60))
-            self.type_over(chain, self.reset_minutes, str(settings["reset"] % 60))
+            chain = self.type_over(chain, self.reset_hours, str(settings["reset"] // 60))
+            chain = self.type_over(chain, self.reset_minutes, str(settings["reset"] % 60))
         if settings["correction"] != current["correction"]:
-            self.type_over(chain, self.correction, settings["correction"])
+            chain = self.type_over(chain, self.correction, settings["correction"])
         chain.perform()
+
+    def save(self):
+        """The save button, pressed; the bytes it downloads."""
+        self.click(ActionChains(self.d, duration=0), self.save_button).perform()
+        return self.downloaded(SAVED_NAME)
 
     # Messages.
     def message(self, timeout=5):
@@ -240,6 +290,13 @@ class Page:
     def downloaded(self, name, timeout=10):
         path = os.path.join(self.downloads, name)
         end = time.time() + timeout
+        while self.capture and time.time() < end:
+            data = self.d.execute_script(
+                "var c = window.captured, d = c && c[arguments[0]];"
+                "if (d) delete c[arguments[0]]; return d || null", name)
+            if data is not None:
+                return base64.b64decode(data)
+            time.sleep(0.02)
         while time.time() < end:
             if os.path.exists(path) and not any(
                     f.endswith(".crdownload") for f in os.listdir(self.downloads)):
@@ -415,8 +472,7 @@ def test_random_states(page, cli, f, states, seed, current):
         current = want
         code = page.code()
         expected_code = cli.code(want)
-        page.save_button.click()
-        saved = page.downloaded(SAVED_NAME)
+        saved = page.save()
         expected = cli.saved(want)
         ok = f.equal(code, expected_code, f"state {n} (seed {seed}): code") and \
             f.check(saved == expected, f"state {n} (seed {seed}): the saved file's bytes "
@@ -439,8 +495,7 @@ def test_files(page, cli, f, data, work):
         time.sleep(0.05)
         f.check(page.no_message(), f"opening {name} shows no message")
         f.equal(page.code(), cli.code(want), f"code after opening {name}")
-        page.save_button.click()
-        f.equal(page.downloaded(SAVED_NAME), cli.saved(want), f"saved after opening {name}")
+        f.equal(page.save(), cli.saved(want), f"saved after opening {name}")
     opened = cli.decoded(os.path.join(fw, "new_saved_utf8.txt"))
 
     # Bad files change nothing; the message names the line.
@@ -524,12 +579,7 @@ def test_commands(page, f):
     """Ctrl+O and Ctrl+Shift+S, with the focus in an entry and elsewhere, and the context menu
     outside the text boxes, each open the file picker of their command."""
     d = page.d
-    d.execute_script(
-        "window.picks = [];"
-        "['open-file', 'firmware-file'].forEach(function (id) {"
-        "  document.getElementById(id).addEventListener('click', function (e) {"
-        "    e.preventDefault(); window.picks.push(id); }); });")
-    picks = lambda: d.execute_script("var p = window.picks; window.picks = []; return p")
+    picks = watch_picks(d)
     ActionChains(d, duration=0).click(page.panels[0]["onHours"]).key_down(Keys.CONTROL) \
         .send_keys("o").key_up(Keys.CONTROL).perform()
     f.equal(picks(), ["open-file"], "Ctrl+O in an entry")
@@ -657,11 +707,7 @@ def test_accessibility(page, cli, f, shots):
     d.execute_script("arguments[0].focus()", page.save_button)
     ActionChains(d, duration=0).send_keys(Keys.ENTER).perform()
     f.check(page.downloaded(SAVED_NAME) is not None, "Enter on the save button saves")
-    d.execute_script(
-        "window.picks = [];"
-        "['open-file', 'firmware-file'].forEach(function (id) {"
-        "  document.getElementById(id).addEventListener('click', function (e) {"
-        "    e.preventDefault(); window.picks.push(id); }); });")
+    picks = watch_picks(d)
     menu = d.find_element(By.ID, "menu")
     d.execute_script("arguments[0].focus()", page.panels[3]["box"])
     ActionChains(d, duration=0).key_down(Keys.SHIFT).send_keys(Keys.F10).key_up(Keys.SHIFT) \
@@ -671,8 +717,7 @@ def test_accessibility(page, cli, f, shots):
     f.equal(d.execute_script("return document.activeElement.id"), "menu-open",
             "the menu's first item has the focus")
     ActionChains(d, duration=0).send_keys(Keys.ARROW_DOWN).send_keys(Keys.ENTER).perform()
-    f.equal(d.execute_script("return window.picks"), ["firmware-file"],
-            "the arrow and Enter choose the write item")
+    f.equal(picks(), ["firmware-file"], "the arrow and Enter choose the write item")
     f.check(not menu.is_displayed(), "the menu closes")
     ActionChains(d, duration=0).key_down(Keys.SHIFT).send_keys(Keys.F10).key_up(Keys.SHIFT) \
         .send_keys(Keys.ESCAPE).perform()
@@ -817,20 +862,358 @@ def serve(folder):
     return server
 
 
-def main():
-    ap = argparse.ArgumentParser()
-    ap.add_argument("root")
-    ap.add_argument("--states", type=int, default=200)
-    ap.add_argument("--seed", type=int, default=int(os.environ.get("TIMERCALC_WEB_SEED", "17")))
-    a = ap.parse_args()
-    root = os.path.abspath(a.root)
-    html = os.path.join(root, "build-web", "timercalc.html")
-    work = tempfile.mkdtemp(prefix="timercalc-web.")
-    downloads = os.path.join(work, "downloads")
-    os.mkdir(downloads)
-    cli = Cli(os.path.join(root, "build", "bin", "timercalc-cli"), work)
-    f = Failures()
+# What a phone shows: sideways scrolling, text under 16 px, tap targets under 44 x 44 px (a pulse
+# box counts with its caption), and controls that reach out of the screen.
+PHONE_REPORT = """
+  var root = document.documentElement, width = root.clientWidth, out = {
+    width: width, scroll: root.scrollWidth, small: [], tiny: [], outside: []};
+  var shown = function (e) {
+    var r = e.getBoundingClientRect(), s = getComputedStyle(e);
+    return r.width > 0 && r.height > 0 && s.visibility != 'hidden' && !e.closest('[hidden]');
+  };
+  var name = function (e) {
+    return e.dataset.name || e.id || e.className || e.tagName;
+  };
+  var walk = document.createTreeWalker(document.body, NodeFilter.SHOW_TEXT);
+  while (walk.nextNode()) {
+    var e = walk.currentNode.parentElement;
+    if (!walk.currentNode.data.trim() || !shown(e) || e.closest('noscript')) continue;
+    var px = parseFloat(getComputedStyle(e).fontSize);
+    if (px < 16) out.small.push([name(e), walk.currentNode.data.trim().slice(0, 24), px]);
+  }
+  document.querySelectorAll('#window input, #window button, #bar button').forEach(function (e) {
+    var t = e.type == 'checkbox' ? e.closest('label') : e;
+    if (!shown(t)) return;
+    var r = t.getBoundingClientRect();
+    if (e.type == 'text' && parseFloat(getComputedStyle(e).fontSize) < 16)
+      out.small.push([name(e), e.value, getComputedStyle(e).fontSize]);
+    if (r.width < 44 || r.height < 44) out.tiny.push([name(t), r.width, r.height]);
+    if (r.left < 0 || r.right > width) out.outside.push([name(t), r.left, r.right]);
+  });
+  return out;"""
 
+
+def phone_layout(page, f, what):
+    """The narrow layout on a phone's screen: readable, tappable, no sideways scrolling, the
+    code text broken only after its separators, and the command bar on show."""
+    d = page.d
+    r = d.execute_script(PHONE_REPORT)
+    f.check(r["width"] <= 400, f"{what}: a phone's width: {r['width']}")
+    f.check(r["scroll"] <= r["width"], f"{what}: no sideways scrolling: {r['scroll']} > {r['width']}")
+    f.equal(r["small"], [], f"{what}: text under 16 px")
+    f.equal(r["tiny"], [], f"{what}: tap targets under 44 x 44 px")
+    f.equal(r["outside"], [], f"{what}: controls outside the screen")
+    lines = d.execute_script("""
+        var box = document.querySelector('.code-lines');
+        return [box.textContent, Array.from(box.children).filter(function (e) {
+          return e.tagName == 'SPAN'; }).map(function (e) { return e.getBoundingClientRect().top; })
+          .filter(function (top, i, all) { return all.indexOf(top) == i; }).length];""")
+    f.equal(lines[0], page.code(), f"{what}: the code text as the entry holds it")
+    f.check(lines[1] > 1, f"{what}: the code text wraps at its separators: {lines[1]} lines")
+    order = d.execute_script("""
+        return Array.from(document.querySelectorAll('#window > *')).filter(function (e) {
+          return e.getBoundingClientRect().height > 0; }).sort(function (a, b) {
+          var p = a.getBoundingClientRect(), q = b.getBoundingClientRect();
+          return p.top - q.top || p.left - q.left; }).map(function (e) {
+          return e.dataset.name || e.className; });""")
+    f.equal([o for o in order if o.startswith("interval")], [f"interval{k}" for k in range(1, 9)],
+            f"{what}: the intervals in order")
+    f.equal(order[-3:], ["CodeLabel", "code-lines", "SaveButton"],
+            f"{what}: the code and the save button last")
+    f.equal(d.execute_script(
+        "return Array.from(document.querySelectorAll('#bar button')).map(function (b) {"
+        "  return b.textContent; })"),
+        ["Открыть настройки из файла…", "Записать в файл прошивки…", "Суточный график…"],
+        f"{what}: the command bar")
+
+
+def watch_picks(d):
+    """The file inputs' clicks recorded instead of opening a picker; returns the reader."""
+    d.execute_script(
+        "window.picks = [];"
+        "['open-file', 'firmware-file'].forEach(function (id) {"
+        "  document.getElementById(id).addEventListener('click', function (e) {"
+        "    e.preventDefault(); window.picks.push(id); }); });")
+    return lambda: d.execute_script("var p = window.picks; window.picks = []; return p")
+
+
+def tap(d, el):
+    """A finger on the middle of `el`, through Chromium's touch input."""
+    d.execute_script("arguments[0].scrollIntoView({block: 'center'})", el)
+    x, y = d.execute_script(
+        "var r = arguments[0].getBoundingClientRect(); return [r.left + r.width / 2,"
+        " r.top + r.height / 2]", el)
+    for kind, points in (("touchStart", [{"x": x, "y": y}]), ("touchEnd", [])):
+        d.execute_cdp_cmd("Input.dispatchTouchEvent", {"type": kind, "touchPoints": points})
+
+
+def check_phone_chromium(run):
+    """Chromium's phone emulation (390 x 844, touch): the layout, taps on entries and commands,
+    and typed states with the same bytes out."""
+    d, f, page = run.page.d, run.f, run.page
+    d.execute_cdp_cmd("Emulation.setDeviceMetricsOverride",
+                      {"width": 390, "height": 844, "deviceScaleFactor": 2, "mobile": True})
+    d.execute_cdp_cmd("Emulation.setTouchEmulationEnabled", {"enabled": True, "maxTouchPoints": 5})
+    try:
+        page.scroll = True
+        page.load()
+        phone_layout(page, f, "Chromium phone")
+        # what the screen shows, then the whole page
+        for name, height in (("page-phone.png", 844), ("page-phone-whole.png", d.execute_script(
+                "return document.documentElement.scrollHeight"))):
+            d.execute_cdp_cmd("Emulation.setDeviceMetricsOverride", {
+                "width": 390, "height": height, "deviceScaleFactor": 1, "mobile": True})
+            d.save_screenshot(os.path.join(run.shots, name))
+        d.execute_cdp_cmd("Emulation.setDeviceMetricsOverride",
+                          {"width": 390, "height": 844, "deviceScaleFactor": 2, "mobile": True})
+        # A tap selects the entry's text: a digit typed after it replaces the text.
+        entry = page.panels[0]["onHours"]
+        for digit in ("8", "5"):
+            tap(d, entry)
+            ActionChains(d, duration=0).send_keys(digit).perform()
+            f.equal(page.entry(entry), (digit, 1, 1), f"typing {digit} after a tap replaces the text")
+        modes = d.execute_script(
+            "var m = {}; document.querySelectorAll('#window input[inputmode]').forEach("
+            "function (e) { m[e.inputMode] = (m[e.inputMode] || []).concat(e.dataset.name); });"
+            "return m")
+        f.equal({k: len(v) for k, v in modes.items()}, {"numeric": 42, "text": 1},
+                "numeric keyboards but one")
+        f.equal(modes.get("text"), ["CorrectionBox"], "the correction's keyboard has a minus")
+        # The commands by taps.
+        picks = watch_picks(d)
+        tap(d, d.find_element(By.ID, "bar-open"))
+        tap(d, d.find_element(By.ID, "bar-write"))
+        f.equal(picks(), ["open-file", "firmware-file"], "the bar's open and write, tapped")
+        tap(d, d.find_element(By.ID, "bar-chart"))
+        f.check(svg_elements(d) is not None, "the bar's chart, tapped, opens the chart")
+        box = d.execute_script("var r = document.getElementById('chart').getBoundingClientRect();"
+                               "return [r.left, r.right, r.top]")
+        f.check(box[0] >= 0 and box[1] <= 390 and 0 <= box[2] < 844,
+                f"the chart opens on the screen: {box}")
+        tap(d, d.find_element(By.ID, "chart-close"))
+        f.equal(svg_elements(d), None, "the chart's close button, tapped")
+        current = start_settings()
+        current["intervals"][0]["on"] = 5 * 60
+        test_random_states(page, run.cli, f, 12, run.seed + 1, current)
+    finally:
+        page.scroll = False
+        d.execute_cdp_cmd("Emulation.setTouchEmulationEnabled", {"enabled": False})
+        d.execute_cdp_cmd("Emulation.clearDeviceMetricsOverride", {})
+        page.load()
+
+
+def check_phone_frame(run):
+    """The page in a frame 390 px wide, for engines whose windows are wider than a phone."""
+    frame = os.path.join(run.work, "phone.html")
+    with open(frame, "w") as out:
+        out.write('<!doctype html><meta charset="utf-8"><body style="margin:0">'
+                  f'<iframe src="{run.page.url}" style="border:0;width:390px;height:844px">'
+                  '</iframe>')
+    phone = Page(run.page.d, run.page.url, run.page.downloads, run.page.capture,
+                 "file://" + frame)
+    d, f = phone.d, run.f
+    size = d.get_window_size()
+    d.set_window_size(size["width"], 1000)  # the whole frame on the screen
+    try:
+        phone.load()
+        phone_layout(phone, f, f"{run.engine} at 390 px")
+        picks = watch_picks(d)
+        for button in ("bar-open", "bar-write"):
+            d.execute_script("arguments[0].scrollIntoView()", d.find_element(By.ID, button))
+            d.find_element(By.ID, button).click()
+        f.equal(picks(), ["open-file", "firmware-file"], "the bar's open and write")
+        test_random_states(phone, run.cli, f, 5, run.seed + 2, start_settings())
+        d.switch_to.default_content()
+        d.save_screenshot(os.path.join(run.shots, f"page-{run.engine}-phone.png"))
+    finally:
+        d.switch_to.default_content()
+        d.set_window_size(size["width"], size["height"])
+        run.page.load()
+
+
+def check_wide(run):
+    """Wider than a phone the window keeps its own layout: at its size as drawn, and scaled down
+    as a whole on a screen narrower than it."""
+    d, f = run.page.d, run.f
+    size = d.get_window_size()
+    rects = lambda: d.execute_script(
+        "return ['#window', '[data-name=interval1]', '[data-name=CodeBox]'].map(function (q) {"
+        "  var r = document.querySelector(q).getBoundingClientRect();"
+        "  return [r.left, r.top, r.width, r.height]; })"
+        ".concat([[document.documentElement.scrollWidth, document.documentElement.clientWidth,"
+        "  getComputedStyle(document.getElementById('bar')).display, 0]])")
+    r = rects()
+    f.equal([r[0][2:], r[1][2:], r[2][2:]], [[985, 460], [110, 295], [950, 25]],
+            "the window and its controls at their own sizes")
+    f.equal(r[3][2], "none", "no command bar beside a keyboard and mouse")
+    d.set_window_size(800, size["height"])
+    WebDriverWait(d, 5).until(lambda d: rects()[0][2] < 985)
+    r = rects()
+    scale = r[0][2] / 985
+    f.check(0.7 < scale < 0.85 and abs(r[0][3] - 460 * scale) < 1 and
+            abs(r[1][2] - 110 * scale) < 1, f"800 px: the window scaled as a whole: {r}")
+    f.check(r[3][0] <= r[3][1], f"800 px: no sideways scrolling: {r}")
+    d.set_window_size(size["width"], size["height"])
+    # Disabled entries grey, as in the windows: interval 1's switch-off time under a ticked box.
+    colours = d.execute_script("""
+        var p = document.querySelector('[data-name=interval1]'), box = p.querySelector('input[type=checkbox]');
+        var bg = function () {
+          return getComputedStyle(p.querySelector('[data-name=offHours]')).backgroundColor; };
+        var before = bg(); box.click(); var after = bg(); box.click();
+        return [before, after, p.querySelector('[data-name=offHours]').disabled];""")
+    f.equal(colours, ["rgb(255, 255, 255)", "rgb(240, 240, 240)", False],
+            "a disabled entry greys, an enabled one is white")
+
+
+def check_site(run):
+    """site/ on a static server: its three files, a manifest that makes it installable, and a
+    service worker that opens it again with the server gone."""
+    d, f = run.page.d, run.f
+    server = serve(os.path.join(run.root, "build-web", "site"))
+    try:
+        network_requests(d)
+        base = f"http://127.0.0.1:{server.server_address[1]}/"
+        site = Page(d, base, run.page.downloads)
+        site.load()
+        got = sorted(u for u in network_requests(d) if u.startswith("http"))
+        f.check({base, base + "timercalc.js", base + "timercalc.wasm"} <= set(got),
+                f"site/ loads its three files: {got}")
+        extra = set(got) - {base + n for n in (
+            "", "timercalc.js", "timercalc.wasm", "sw.js", "manifest.webmanifest",
+            "icon-192.png", "icon-512.png", "icon.svg")}
+        f.equal(sorted(extra), [], "site/ asks for nothing but its own files")
+        manifest = d.execute_cdp_cmd("Page.getAppManifest", {})
+        f.equal(manifest.get("errors"), [], "the manifest reads without errors")
+        data = json.loads(manifest.get("data") or "{}")
+        f.equal([data.get("display"), data.get("short_name"), data.get("lang")],
+                ["standalone", "Таймер", "ru"], "the manifest")
+        WebDriverWait(d, 20).until(lambda d: d.execute_script(
+            "return !!navigator.serviceWorker.controller") or d.refresh() or False)
+        f.equal(d.execute_cdp_cmd("Page.getInstallabilityErrors", {}).get("installabilityErrors"),
+                [], "Chromium finds the page installable")
+        icon = d.execute_async_script(
+            "var done = arguments[0]; fetch('icon-512.png').then(function (r) {"
+            "  return r.arrayBuffer(); }).then(function (b) {"
+            "  var v = new DataView(b); done([b.byteLength, v.getUint32(16), v.getUint32(20)]); })")
+        f.check(icon[0] > 100 and icon[1:] == [512, 512], f"icon-512.png is 512 x 512: {icon}")
+        # No network: the same page from the worker's cache, and typing works.
+        server.shutdown()
+        server.server_close()
+        server = None
+        site.load()
+        f.check(site.code() == run.cli.code(start_settings()), "site/ opens offline")
+        current = start_settings()
+        current["intervals"][3]["on"] = 61
+        site.enter(current, start_settings())
+        f.equal(site.code(), run.cli.code(current), "offline: typing gives the same code")
+        site.load("?ih")
+        f.equal(site.message(), ["Info", "Сделано на C++."], "offline: ?ih")
+    finally:
+        if server:
+            server.shutdown()
+            server.server_close()
+
+
+def check_load(run):
+    """Opened from disk, with no server; nothing is asked for after the page itself."""
+    d, f = run.page.d, run.f
+    run.page.load()
+    if run.engine == "chromium":
+        loaded = network_requests(d)
+        f.check(all(u.startswith("file://") and u.endswith("timercalc.html") for u in loaded),
+                f"the page loads nothing but itself: {loaded}")
+    f.equal(d.title, "Калькулятор для суточного циклического таймера на 8 интервалов",
+            "the window's title")
+    f.check(d.execute_script(
+        "return document.getElementById('icon').href.startsWith('data:image/png;base64,')"),
+        "the window's icon is the page's icon")
+    d.find_element(By.ID, "window").screenshot(
+        os.path.join(run.shots, "page.png" if run.engine == "chromium" else f"page-{run.engine}.png"))
+
+
+def check_without_scripts(run):
+    """The window's markup stands in the page itself, shown before any script has run; with
+    scripts off it stays, inert, and a line says that the calculator needs them."""
+    d, f = run.page.d, run.f
+    d.execute_cdp_cmd("Emulation.setScriptExecutionDisabled", {"value": True})
+    try:
+        d.get(run.page.url)
+        text = d.find_element(By.TAG_NAME, "body").text
+        f.check("Калькулятору нужен JavaScript" in text,
+                "with scripts off the page says that it needs them")
+        for caption in ["Интервал 1", "Интервал 8", "Включить в", "Время при сбросе",
+                        "Коррекция хода", "Код EEPROM", "Сохранить HEX код для файла прошивки"]:
+            f.check(caption in text, f"the window's {caption!r} shows before the script")
+        r = d.execute_script("var w = document.getElementById('window');"
+                             "var r = w.getBoundingClientRect();"
+                             "return [r.width, r.height, w.inert, w.querySelectorAll('input').length]")
+        f.equal(r, [985, 460, True, 44 + 8], "the window's frame and entries, inert until ready")
+        d.find_element(By.TAG_NAME, "body").screenshot(os.path.join(run.shots, "page-no-script.png"))
+    finally:
+        d.execute_cdp_cmd("Emulation.setScriptExecutionDisabled", {"value": False})
+    run.page.load()
+
+
+def check_quiet(run):
+    d, f = run.page.d, run.f
+    after = [u for u in network_requests(d) if not u.startswith(("blob:", "data:")) and
+             u.split("?")[0] != run.page.url]
+    f.equal(after, [], "no request but the page's own loads (downloads are blob: URLs)")
+    console = [e for e in d.get_log("browser") if e["level"] == "SEVERE"]
+    f.equal(console, [], "no errors in the console")
+
+
+def check_info(run):
+    """"?ih": the information box alone; "?IH" starts the page normally."""
+    d, f, page = run.page.d, run.f, run.page
+    page.load("?ih")
+    m = page.message()
+    f.equal(m, ["Info", "Сделано на C++."], "?ih shows the information box")
+    f.check(d.execute_script(
+        "return document.getElementById('window').children.length == 0 &&"
+        " document.getElementById('page').hidden"), "?ih shows no window")
+    page.load("?IH")
+    f.check(page.no_message(), "?IH starts the page normally")
+    page.load()
+
+
+class Run:
+    """One engine's run: its page and what the checks carry from one to the next."""
+
+    def __init__(self, engine, page, cli, f, root, work, states, seed):
+        self.engine, self.page, self.cli, self.f = engine, page, cli, f
+        self.root, self.work, self.states, self.seed = root, work, states, seed
+        self.html = os.path.join(root, "build-web", "timercalc.html")
+        self.shots = os.path.join(root, "build-web", "screenshots")
+        self.s = start_settings()  # the entries as the last check left them
+
+
+ALL = ("chromium", "webkit", "firefox")
+# (name, engines, check): run in this order, each engine those that name it.
+CHECKS = [
+    ("load from file://", ALL, check_load),
+    ("without scripts", ("chromium",), check_without_scripts),
+    ("wide layout", ALL, check_wide),
+    ("phone (Chromium's emulation)", ("chromium",), check_phone_chromium),
+    ("phone (a frame 390 px wide)", ("webkit",), check_phone_frame),
+    ("typing tables", ("chromium",), lambda r: setattr(r, "s", test_typing(r.page, r.cli, r.f))),
+    ("commands", ("chromium",), lambda r: test_commands(r.page, r.f)),
+    ("manual", ("chromium",), lambda r: test_manual(r.page, r.f)),
+    ("day chart", ALL, lambda r: setattr(r, "s", test_chart(r.page, r.cli, r.f, r.s, r.shots))),
+    ("day chart in a 757 px viewport", ("chromium",),
+     lambda r: test_chart_in_the_viewport(r.page, r.f, r.shots)),
+    ("files", ALL, lambda r: setattr(r, "s", test_files(
+        r.page, r.cli, r.f, os.path.join(r.root, "tests", "data"), r.work))),
+    ("random states", ALL, lambda r: setattr(r, "s", test_random_states(
+        r.page, r.cli, r.f, r.states, r.seed, r.s))),
+    ("no requests, no errors", ("chromium",), check_quiet),
+    ("accessibility", ("chromium",), lambda r: test_accessibility(r.page, r.cli, r.f, r.shots)),
+    ("?ih", ALL, check_info),
+    ("site/ served, installed, offline", ("chromium",), check_site),
+]
+
+
+def chromium(downloads):
     options = webdriver.ChromeOptions()
     for arg in ["--headless=new", "--no-sandbox", "--window-size=1100,700", "--disable-gpu",
                 "--no-first-run", "--disable-extensions", "--lang=ru"]:
@@ -839,102 +1222,120 @@ def main():
         "download.default_directory": downloads, "download.prompt_for_download": False})
     options.set_capability("goog:loggingPrefs", {"performance": "ALL", "browser": "ALL"})
     driver = webdriver.Chrome(service=Service("/usr/bin/chromedriver"), options=options)
-    server = None
-    try:
-        driver.execute_cdp_cmd("Browser.setDownloadBehavior",
-                               {"behavior": "allow", "downloadPath": downloads})
-        page = Page(driver, "file://" + html, downloads)
-        steps = []
+    driver.execute_cdp_cmd("Browser.setDownloadBehavior",
+                           {"behavior": "allow", "downloadPath": downloads})
+    return driver, driver.quit
 
-        def step(name, fn):
+
+def webkit(downloads):
+    """WebKitGTK's MiniBrowser under automation, on a display of its own (Xvfb)."""
+    from selenium.webdriver.webkitgtk.options import Options
+    xvfb = subprocess.Popen(["Xvfb", "-displayfd", "1", "-screen", "0", "1280x1024x24",
+                             "-nolisten", "tcp"], stdout=subprocess.PIPE, stderr=subprocess.DEVNULL)
+    display = xvfb.stdout.readline().decode().strip()
+    old = os.environ.get("DISPLAY")
+    os.environ["DISPLAY"] = ":" + display
+    try:
+        options = Options()
+        # libwebkit2gtk's own browser, wherever the architecture puts it
+        browsers = sorted(glob.glob("/usr/lib/*/webkit2gtk-4.*/MiniBrowser"))
+        if not browsers:
+            raise RuntimeError("no MiniBrowser: install webkit2gtk-driver (scripts/deps-web.sh)")
+        options.binary_location = browsers[-1]
+        options.add_argument("--automation")
+        # the MiniBrowser's GTK warnings go to a log beside the downloads, not into the report
+        driver = webdriver.WebKitGTK(
+            executable_path="/usr/bin/WebKitWebDriver", options=options,
+            service_log_path=os.path.join(os.path.dirname(downloads), "webkit.log"))
+    except Exception:
+        xvfb.terminate()
+        raise
+    finally:
+        if old is None:
+            os.environ.pop("DISPLAY", None)
+        else:
+            os.environ["DISPLAY"] = old
+    driver.set_window_size(1100, 700)
+
+    def quit():
+        try:
+            driver.quit()
+        finally:
+            xvfb.terminate()
+            xvfb.wait()
+    return driver, quit
+
+
+def firefox(downloads):
+    sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+    from marionette import FirefoxDriver
+    owner = FirefoxDriver({"intl.accept_languages": "ru"})
+    url = owner.__enter__()
+    try:
+        driver = webdriver.Remote(url, options=webdriver.FirefoxOptions())
+        driver._is_remote = False  # the browser reads the test's files itself
+        driver.set_window_size(1100, 700)
+    except Exception:
+        owner.__exit__(None, None, None)
+        raise
+    return driver, lambda: owner.__exit__(None, None, None)
+
+
+ENGINES = {"chromium": chromium, "webkit": webkit, "firefox": firefox}
+
+
+def run_engine(engine, a, root, cli, f):
+    work = tempfile.mkdtemp(prefix=f"timercalc-web-{engine}.")
+    downloads = os.path.join(work, "downloads")
+    os.mkdir(downloads)
+    steps = []
+    try:
+        driver, quit = ENGINES[engine](downloads)
+    except Exception:
+        f.check(False, f"{engine}: the browser did not start: {traceback.format_exc()}")
+        return
+    try:
+        html = os.path.join(root, "build-web", "timercalc.html")
+        page = Page(driver, "file://" + html, downloads, capture=engine != "chromium")
+        run = Run(engine, page, cli, f, root, work,
+                  a.states if engine == "chromium" else a.engine_states, a.seed)
+        os.makedirs(run.shots, exist_ok=True)
+        for name, engines, check in CHECKS:
+            if engine not in engines:
+                continue
             t = time.time()
             try:
-                fn()
+                check(run)
             except Exception:
-                f.check(False, f"{name}: {traceback.format_exc()}")
+                f.check(False, f"{engine}: {name}: {traceback.format_exc()}")
             steps.append(f"{name} {time.time() - t:.1f} s")
-            print("==", steps[-1], flush=True)
-
-        # Opened from disk, with no server; nothing is asked for after the page itself.
-        step("load from file://", lambda: page.load())
-        loaded = network_requests(driver)
-        f.check(all(u.startswith("file://") and u.endswith("timercalc.html") for u in loaded),
-                f"the page loads nothing but itself: {loaded}")
-        f.equal(driver.title, "Калькулятор для суточного циклического таймера на 8 интервалов",
-                "the window's title")
-        f.check(driver.execute_script(
-            "return document.getElementById('icon').href.startsWith('data:image/png;base64,')"),
-            "the window's icon is the page's icon")
-
-        # On a narrow screen the window is scaled down as a whole, never laid out anew.
-        def narrow():
-            driver.set_window_size(500, 700)
-            rects = driver.execute_script(
-                "return ['#window', '[data-name=interval1]'].map(function (q) {"
-                "  var r = document.querySelector(q).getBoundingClientRect();"
-                "  return [r.left, r.top, r.width, r.height]; })"
-                ".concat([[document.documentElement.scrollWidth, 0, 0, 0]])")
-            win, first = rects[0], rects[1]
-            scale = win[2] / 985
-            f.check(0.3 < scale < 0.6 and abs(win[3] - 460 * scale) < 1,
-                    f"scaled as a whole to the screen's width: {rects}")
-            f.check(rects[2][0] <= 500, f"no sideways scrolling: {rects}")
-            f.check(abs(first[2] - 110 * scale) < 1, f"a panel scaled with it: {rects}")
-            driver.set_window_size(1100, 700)
-        step("narrow screen", narrow)
-        os.makedirs(os.path.join(root, "build-web", "screenshots"), exist_ok=True)
-        driver.find_element(By.ID, "window").screenshot(
-            os.path.join(root, "build-web", "screenshots", "page.png"))
-
-        state = {}
-        step("typing tables", lambda: state.update(s=test_typing(page, cli, f)))
-        step("commands", lambda: test_commands(page, f))
-        step("manual", lambda: test_manual(page, f))
-        step("day chart", lambda: state.update(s=test_chart(
-            page, cli, f, state.get("s", start_settings()),
-            os.path.join(root, "build-web", "screenshots"))))
-        step("day chart in a 757 px viewport", lambda: test_chart_in_the_viewport(
-            page, f, os.path.join(root, "build-web", "screenshots")))
-        step("files", lambda: state.update(s=test_files(page, cli, f, os.path.join(root, "tests", "data"), work)))
-        step(f"{a.states} random states", lambda: test_random_states(
-            page, cli, f, a.states, a.seed, state.get("s", start_settings())))
-        after = [u for u in network_requests(driver) if not u.startswith(("blob:", "data:"))]
-        f.equal(after, [], "no request after load (downloads are blob: URLs)")
-        console = [e for e in driver.get_log("browser") if e["level"] == "SEVERE"]
-        f.equal(console, [], "no errors in the console")
-
-        step("accessibility", lambda: test_accessibility(
-            page, cli, f, os.path.join(root, "build-web", "screenshots")))
-
-        # "?ih": the information box alone.
-        def info():
-            page.load("?ih")
-            m = page.message()
-            f.equal(m, ["Info", "Сделано на C++."], "?ih shows the information box")
-            f.check(driver.execute_script(
-                "return document.getElementById('window').children.length == 0 &&"
-                " document.getElementById('page').hidden"), "?ih shows no window")
-            page.load("?IH")
-            f.check(page.no_message(), "?IH starts the page normally")
-        step("?ih", info)
-
-        # site/ on a static server: the same page from its three files.
-        def site():
-            nonlocal server
-            server = serve(os.path.join(root, "build-web", "site"))
-            network_requests(driver)
-            base = f"http://127.0.0.1:{server.server_address[1]}/"
-            Page(driver, base, downloads).load()
-            got = sorted(u for u in network_requests(driver) if u.startswith("http"))
-            f.equal(got, sorted([base, base + "timercalc.js", base + "timercalc.wasm"]),
-                    "site/ loads its three files and nothing else")
-        step("site/ served", site)
-        print("; ".join(steps))
+            print(f"== {engine}: {steps[-1]}", flush=True)
+        print(f"{engine}: " + "; ".join(steps), flush=True)
     finally:
-        driver.quit()
-        if server:
-            server.shutdown()
+        quit()
         shutil.rmtree(work, ignore_errors=True)
+
+
+def main():
+    ap = argparse.ArgumentParser()
+    ap.add_argument("root")
+    ap.add_argument("--engines", default=",".join(ALL))
+    ap.add_argument("--states", type=int, default=200)
+    ap.add_argument("--engine-states", type=int, default=40)
+    ap.add_argument("--seed", type=int, default=int(os.environ.get("TIMERCALC_WEB_SEED", "17")))
+    a = ap.parse_args()
+    root = os.path.abspath(a.root)
+    cli_work = tempfile.mkdtemp(prefix="timercalc-web-cli.")
+    cli = Cli(os.path.join(root, "build", "bin", "timercalc-cli"), cli_work)
+    f = Failures()
+    try:
+        for engine in a.engines.split(","):
+            if engine not in ENGINES:
+                print(f"unknown engine {engine}; known: {', '.join(ALL)}", file=sys.stderr)
+                return 2
+            run_engine(engine, a, root, cli, f)
+    finally:
+        shutil.rmtree(cli_work, ignore_errors=True)
     if f.failed:
         print(f"{len(f.failed)} checks failed", file=sys.stderr)
         return 1
