@@ -1,7 +1,5 @@
 #include "app/accessible_names.h"
 
-#include <cstdio>
-
 #include "app/main_form.h"
 #include "correction/correction_panel.h"
 #include "intervals/interval_panel.h"
@@ -13,10 +11,10 @@ namespace {
 const char* const kHours = "от 0 до 23";
 const char* const kMinutes = "от 0 до 59";
 
+// "07:05"; written by hand because it runs on every keystroke.
 std::string clock(int minutes) {
-  char text[8];
-  std::snprintf(text, sizeof text, "%02d:%02d", (minutes / 60) % 100, minutes % 60);
-  return text;
+  const int h = (minutes / 60) % 100, m = minutes % 60;
+  return {char('0' + h / 10), char('0' + h % 10), ':', char('0' + m / 10), char('0' + m % 10)};
 }
 
 std::vector<AccessibleEntry> makeTable() {
@@ -73,21 +71,46 @@ Control* findByKey(Control& window, std::string_view key) {
   return at;
 }
 
-std::string modeSpeech(int panel, IntervalMode mode, int onMinutes, int offMinutes,
-                       int pulseSeconds) {
-  std::string s = IntervalPanel::captionOf(panel) + ": ";
+void appendModeSpeech(std::string& s, int panel, IntervalMode mode, int onMinutes, int offMinutes,
+                      int pulseSeconds) {
+  // Piece by piece, so that a kept buffer needs no allocation.
+  s += IntervalPanel::kCaptionWord;
+  s += std::to_string(panel);
+  s += ": ";
   switch (mode) {
     case kModeNone:
-      return s + "без действия";
+      s += "без действия";
+      return;
     case kModeOff:
-      return s + "отключение в " + clock(offMinutes);
+      s += "отключение в ";
+      s += clock(offMinutes);
+      return;
     case kModeOnOff:
-      return s + "включение в " + clock(onMinutes) + ", отключение в " + clock(offMinutes);
+      s += "включение в ";
+      s += clock(onMinutes);
+      s += ", отключение в ";
+      s += clock(offMinutes);
+      return;
     case kModeOffOn:
-      return s + "отключение в " + clock(offMinutes) + ", включение в " + clock(onMinutes);
+      s += "отключение в ";
+      s += clock(offMinutes);
+      s += ", включение в ";
+      s += clock(onMinutes);
+      return;
     case kModePulse:
-      return s + "импульс в " + clock(onMinutes) + ", " + std::to_string(pulseSeconds) + " с";
+      s += "импульс в ";
+      s += clock(onMinutes);
+      s += ", ";
+      s += std::to_string(pulseSeconds);
+      s += " с";
+      return;
   }
+}
+
+std::string modeSpeech(int panel, IntervalMode mode, int onMinutes, int offMinutes,
+                       int pulseSeconds) {
+  std::string s;
+  appendModeSpeech(s, panel, mode, onMinutes, offMinutes, pulseSeconds);
   return s;
 }
 
@@ -103,13 +126,14 @@ AccessibleNames::AccessibleNames(TClassMainForm_2577B50& form) : form_(form) {
     }
   }
   for (int n = 1; n <= IntervalPanel::kPanels; ++n) {
-    for (THIImage* picture : form.interval(n).pictures()) {
-      panelOf_[picture] = n;
-      watch(*picture);
+    for (int32_t m = kModeNone; m <= kModePulse; ++m) {
+      THIImage& picture = form.interval(n).picture(IntervalMode(m));
+      watchedAs_[&picture] = {n, IntervalMode(m)};
+      watch(picture);
     }
   }
   Control& seconds = form.correctionPanel().secondsLabel();
-  panelOf_[&seconds] = 0;
+  watchedAs_[&seconds] = {0, kModeNone};
   watch(seconds);
 }
 
@@ -124,12 +148,13 @@ void AccessibleNames::watch(Control& c) {
 
 void AccessibleNames::released(const Control& gone) { std::erase(watched_, &gone); }
 
-// A pass of a panel ends by showing the picture of its mode, with every entry in place.
+// A pass of a panel ends by showing the picture of its mode, with every entry in place. Only the
+// shown picture is named: a hidden one is out of a screen reader's reach, and is named as it shows.
 void AccessibleNames::refresh(const Control& changed) {
-  const auto it = panelOf_.find(&changed);
-  if (it == panelOf_.end()) return;
-  if (it->second > 0) {
-    namePictures(it->second);
+  const auto it = watchedAs_.find(&changed);
+  if (it == watchedAs_.end()) return;
+  if (it->second.panel > 0) {
+    if (changed.visible()) namePicture(it->second.panel, it->second.mode);
   } else {
     auto& correction = form_.correctionPanel();
     correction.entryBox().setAccessibleDescription(
@@ -137,18 +162,19 @@ void AccessibleNames::refresh(const Control& changed) {
   }
 }
 
-void AccessibleNames::namePictures(int n) {
+void AccessibleNames::namePicture(int n, IntervalMode mode) {
   const IntervalPanel& panel = form_.interval(n);
   auto minutes = [](const THIEditNumber& hours, const THIEditNumber& mins) {
     return hours.value().value_or(0) * 60 + mins.value().value_or(0);
   };
-  const int on = minutes(panel.onHours(), panel.onMinutes());
-  const int off = minutes(panel.offHours(), panel.offMinutes());
-  const int pulse = panel.pulse().value().value_or(0);
-  for (int32_t m = kModeNone; m <= kModePulse; ++m) {
-    const auto mode = IntervalMode(m);
-    panel.picture(mode).setAccessibleName(modeSpeech(n, mode, on, off, pulse));
-  }
+  // Built in a kept buffer, since this runs on every keystroke; the watcher is told of the name it
+  // sets, and the same words again change nothing.
+  speech_.clear();
+  appendModeSpeech(speech_, n, mode, minutes(panel.onHours(), panel.onMinutes()),
+                   minutes(panel.offHours(), panel.offMinutes()),
+                   panel.pulse().value().value_or(0));
+  THIImage& picture = panel.picture(mode);
+  if (picture.accessibleName() != speech_) picture.setAccessibleName(speech_);
 }
 
 }  // namespace tc

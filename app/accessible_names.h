@@ -31,8 +31,10 @@ const std::vector<AccessibleEntry>& accessibleTable();
 // The control a table key names under `window`, or null.
 Control* findByKey(Control& window, std::string_view key);
 
-// A mode picture's words: the mode of panel n with the times it shows, "Интервал 3: импульс в
-// 07:05, 10 с". Times are minutes since midnight.
+// A mode picture's words, appended to `s` or as a string: the mode of panel n with the times it
+// shows, "Интервал 3: импульс в 07:05, 10 с". Times are minutes since midnight.
+void appendModeSpeech(std::string& s, int panel, IntervalMode mode, int onMinutes, int offMinutes,
+                      int pulseSeconds);
 std::string modeSpeech(int panel, IntervalMode mode, int onMinutes, int offMinutes,
                        int pulseSeconds);
 
@@ -53,11 +55,16 @@ class AccessibleNames final : private ControlView {
   void refresh(const Control& changed) override;
   void released(const Control& gone) override;
   void watch(Control& c);
-  void namePictures(int panel);
+  void namePicture(int panel, IntervalMode mode);
 
   TClassMainForm_2577B50& form_;
-  std::map<const Control*, int> panelOf_;  // the watched pictures; 0 for the seconds label
+  struct Watched {
+    int panel;  // 0 for the seconds label
+    IntervalMode mode;
+  };
+  std::map<const Control*, Watched> watchedAs_;
   std::vector<Control*> watched_;
+  std::string speech_;
 };
 
 }  // namespace tc

@@ -1,6 +1,7 @@
 #include "elements/controls.h"
 
 #include <algorithm>
+#include <array>
 
 namespace tc {
 
@@ -75,8 +76,21 @@ Control* Control::find(const std::string& name) {
 void Control::notify() {
   if (view_) view_->refresh(*this);
   if (watchers_.empty()) return;
-  for (ControlView* w : std::vector<ControlView*>(watchers_))
-    if (std::find(watchers_.begin(), watchers_.end(), w) != watchers_.end()) w->refresh(*this);
+  // A watcher may remove itself (or another) while told: tell those of a copy that are still
+  // there. The few watchers a control has fit on the stack, so a change allocates nothing.
+  auto tell = [&](ControlView* const* first, ControlView* const* last) {
+    for (; first != last; ++first)
+      if (std::find(watchers_.begin(), watchers_.end(), *first) != watchers_.end())
+        (*first)->refresh(*this);
+  };
+  if (watchers_.size() <= 8) {
+    std::array<ControlView*, 8> told;
+    std::copy(watchers_.begin(), watchers_.end(), told.begin());
+    tell(told.data(), told.data() + watchers_.size());
+  } else {
+    const std::vector<ControlView*> told(watchers_);
+    tell(told.data(), told.data() + told.size());
+  }
 }
 
 THIGroupBox::THIGroupBox(Network& net, Control* parent, Rect rect, std::string caption,

@@ -21,7 +21,7 @@ void EnableUnit::build() {
 IntervalPanel::IntervalPanel(Network& net, Control* parent, int n)
     : TClassMultiBase(net, 0, 1, 0, 1), parent_(parent), n_(n) {}
 
-std::string IntervalPanel::captionOf(int n) { return "Интервал " + std::to_string(n); }
+std::string IntervalPanel::captionOf(int n) { return kCaptionWord + std::to_string(n); }
 
 std::string IntervalPanel::resourceOf(int n, size_t picture) {
   return "BITMAP" + std::to_string(5 * (n - 1) + int(picture));

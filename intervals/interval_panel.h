@@ -36,7 +36,8 @@ class IntervalPanel : public TClassMultiBase {
   static constexpr std::array<const char*, 5> kPictureNames = {
       "PictureOff", "PictureOnOff", "PicturePulse", "PictureNone", "PictureOffOn"};
 
-  // n: 1 to 8.
+  // n: 1 to 8; the caption is kCaptionWord and the number.
+  static constexpr const char* kCaptionWord = "Интервал ";
   static std::string captionOf(int n);
   static int frameLeftOf(int n) { return 10 + 120 * (n - 1); }
   static std::string resourceOf(int n, size_t picture);
