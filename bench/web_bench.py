@@ -85,16 +85,21 @@ def plain_page(d, html, folder):
 
 
 def native_keystroke(root, work):
-    """Microseconds of the native build's keystroke, in wall time (as the page's is) and CPU."""
+    """Microseconds of the native build's keystroke, in wall time (as the page's is) and CPU, and
+    the plain encoder's in the same run."""
     out = os.path.join(work, "native.json")
     subprocess.run([os.path.join(root, "build", "bin", "timercalc_bench"),
-                    "--benchmark_filter=BM_KeystrokeToHexLines$", "--benchmark_min_time=0.5",
+                    "--benchmark_filter=^BM_(KeystrokeToHexLines|PlainEncoder)$",
+                    "--benchmark_min_time=0.5",
                     f"--benchmark_out={out}", "--benchmark_out_format=json"],
                    capture_output=True, check=True)
     with open(out) as f:
-        b = json.load(f)["benchmarks"][0]
-    scale = {"ns": 1e-3, "us": 1.0, "ms": 1e3}[b["time_unit"]]
-    return b["real_time"] * scale, b["cpu_time"] * scale
+        runs = {b["name"]: b for b in json.load(f)["benchmarks"]}
+
+    def us(b, key):
+        return b[key] * {"ns": 1e-3, "us": 1.0, "ms": 1e3}[b["time_unit"]]
+    key, plain = runs["BM_KeystrokeToHexLines"], runs["BM_PlainEncoder"]
+    return us(key, "real_time"), us(key, "cpu_time"), us(plain, "real_time")
 
 
 def page_keystroke(d, count):
@@ -171,7 +176,7 @@ def main():
             "return document.getElementById('window').dataset.ready && c.value.length == 153"))
         page_keystroke(d, 200)  # warm up
         web_us = statistics.median(page_keystroke(d, 600) for _ in range(5))
-        native_us, native_cpu = native_keystroke(root, work)
+        native_us, native_cpu, plain_us = native_keystroke(root, work)
         lat = key_event_latency(d, 40)
         to_text = statistics.median(x[0] for x in lat)
         to_frame = statistics.median(x[1] for x in lat)
@@ -186,6 +191,7 @@ def main():
     mib = 1024 * 1024
     print(f"| work | timercalc.html | side by side | ratio | goal |")
     print(f"|---|---|---|---|---|")
+    print(f"| (load average: {' '.join(open('/proc/loadavg').read().split()[:3])}) | | | | |")
     print(f"| load from disk until the panels are drawn (median of {a.runs}) | {page_load:.0f} ms "
           f"| plain HTML, same controls: {plain_load:.0f} ms | {page_load / plain_load:.2f}× "
           f"| ≤ 2×: {'met' if page_load <= 2 * plain_load else 'not met'} |")
@@ -194,6 +200,9 @@ def main():
     print(f"| one keystroke to code text and 8 lines (in process) | {web_us:.0f} µs "
           f"| native build: {native_us:.0f} µs ({native_cpu:.0f} µs CPU) | {web_us / native_us:.2f}× "
           f"| ≤ 3×: {'met' if web_us <= 3 * native_us else 'not met'} |")
+    print(f"| the native keystroke beside the plain encoder (timercalc_bench, one process) "
+          f"| {native_us:.1f} µs | plain encoder: {plain_us:.2f} µs | {native_us / plain_us:.1f}× "
+          f"| ≤ 30×: {'met' if native_us <= 30 * plain_us else 'not met'} |")
     print(f"| real key event to the code text; to the next frame (median of {len(lat)}) "
           f"| {to_text:.1f} ms; {to_frame:.1f} ms | | | < 16 ms: "
           f"{'met' if to_frame < 16 else 'not met'}{'' if all_changed else ' (a key changed nothing!)'} |")
