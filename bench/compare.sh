@@ -201,8 +201,8 @@ else
 fi
 compare_time "window start until mapped" "$bin/timercalc_window_bench" "$bin/hello_window_bench"
 goal "window start until mapped, time" "${ratio}x a hello-world window" "$ratio" 1.15
-ours=$(TIMERCALC_STAY_MS=2000 "$bin/timercalc_window_bench" | awk '/VmRSS/ {print $2}')
-theirs=$(TIMERCALC_STAY_MS=2000 "$bin/hello_window_bench" | awk '/VmRSS/ {print $2}')
+ours=$(TIMERCALC_STAY_MS=2000 "$bin/timercalc_window_bench" 2>/dev/null | awk '/VmRSS/ {print $2}')
+theirs=$(TIMERCALC_STAY_MS=2000 "$bin/hello_window_bench" 2>/dev/null | awk '/VmRSS/ {print $2}')
 python3 - "$ours" "$theirs" <<'PY'
 import sys
 a, b = int(sys.argv[1]), int(sys.argv[2])
