@@ -88,7 +88,7 @@ void WindowCommands::writeIntoFirmware(const std::string& path) {
     const std::vector<std::string> records(lines.begin() + 1,
                                            lines.begin() + 1 + firmware::kRecordCount);
     bool inPlace = false;
-    if (auto error = writeRecordsIntoFirmware(*original, path, path, records, &inPlace))
+    if (auto error = writeRecordsIntoFirmware(std::move(*original), path, path, records, &inPlace))
       tell(failed + error->message, kWriteFirmwareCaption);
     else
       tell("Записи EEPROM записаны в файл прошивки " + quoted(path) +

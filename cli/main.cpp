@@ -16,9 +16,9 @@
 #include "firmware/asm_source.h"
 #include "firmware/intel_hex.h"
 #include "firmware/options.h"
-#include "firmware/patch.h"
 #include "firmware/settings.h"
 #include "save/file_writer.h"
+#include "save/firmware_file.h"
 
 #ifdef _WIN32
 #include "cli/windows_console.h"
@@ -244,20 +244,13 @@ int patch(const std::string& firmwarePath, const std::string& output, const Sett
   auto records = eepromRecordsOf(calc.lines(), *settings);
   if (!records) return fail(records.error().text());
 
-  auto patched = scan ? fw::patchFirmware(*scan, *records) : Result<fw::PatchResult>(scan.error());
-  if (!patched) return fail(name + ": " + patched.error().text() + "; nothing written");
-  // The original is not needed once the new text is made: let it go before the read-back.
-  std::string().swap(original.value());
-
-  // The text was checked as it was made; what comes back from the disk must be exactly that text.
-  const auto madeAndChecked = [](const std::string&) -> std::optional<std::string> {
-    return std::nullopt;
-  };
   const std::string target = output.empty() ? firmwarePath : output;
-  if (auto failure = tc::writeBytesFile(target, patched->bytes, madeAndChecked))
-    return fail(failure->english + "; nothing written");
+  bool inPlace = false;
+  if (auto failure =
+          tc::writeRecordsIntoFirmware(original.value(), scan, name, target, *records, &inPlace))
+    return fail(failure->english);
   std::cout << target << ": EEPROM records "
-            << (patched->inPlace ? "replaced line for line" : "cut out and appended") << "\n";
+            << (inPlace ? "replaced line for line" : "cut out and appended") << "\n";
   return 0;
 }
 

@@ -1,5 +1,6 @@
 #include "firmware/patch.h"
 
+#include <algorithm>
 #include <vector>
 
 namespace tc::firmware {
@@ -258,6 +259,35 @@ Result<PatchResult> patchFirmware(const FileScan& file, std::span<const std::str
   if (auto e = checkPatched(file, out, records))
     return Error{"internal check failed, nothing produced: " + e->text()};
   return result;
+}
+
+Result<bool> patchFirmwareInPlace(std::string& file, const FileScan& scanned,
+                                  std::span<const std::string> records) {
+  const std::size_t bom = scanned.bom.size();
+  std::vector<const Record*> covering;
+  for (const PlacedRecord& p : scanned.covering) covering.push_back(&p.record);
+  const auto layout = ourLayout(covering);
+  bool fits = layout && scanned.end && !scanned.conflict && newRegionBytes(records) &&
+              scanned.text.data() == file.data() + bom && bom + scanned.text.size() == file.size();
+  for (std::size_t c = 0; fits && c < scanned.covering.size(); ++c) {
+    const PlacedRecord& p = scanned.covering[c];
+    fits = p.length - p.ending.size() == records[(*layout)[c]].size();
+  }
+  if (!fits) {
+    auto patched = patchFirmware(scanned, records);
+    if (!patched) return patched.error();
+    file = std::move(patched.value().bytes);
+    return patched->inPlace;
+  }
+  for (std::size_t c = 0; c < scanned.covering.size(); ++c) {
+    const std::string& record = records[(*layout)[c]];
+    std::copy(record.begin(), record.end(),
+              file.begin() + std::ptrdiff_t(bom + scanned.covering[c].begin));
+  }
+  // Only the digest of the original is looked at here, not its text, which is gone.
+  if (auto e = checkPatched(scanned, file, records))
+    return Error{"internal check failed, nothing produced: " + e->text()};
+  return true;
 }
 
 Result<PatchResult> patchFirmware(std::string_view firmware, std::span<const std::string> records) {

@@ -27,6 +27,14 @@ Result<PatchResult> patchFirmware(std::string_view firmware, std::span<const std
 // (checkPatched) before it is returned.
 Result<PatchResult> patchFirmware(const FileScan& firmware, std::span<const std::string> records);
 
+// patchFirmware, with the new text made in `file`'s own memory, which `scanned` views: where the
+// file has our layout with lines as long as the new records, they are written over the old ones
+// in place, so that a large file is patched without a second copy of it. Otherwise `file` is
+// replaced with patchFirmware's text. Gives whether the records went in line for line. On an
+// error `file` may hold anything; either way `scanned` views nothing useful afterwards.
+Result<bool> patchFirmwareInPlace(std::string& file, const FileScan& scanned,
+                                  std::span<const std::string> records);
+
 // Checks text made by patching the scanned `original`, without reading the original again: the
 // text reads as a whole file, the EEPROM region holds exactly the records' bytes, each given once,
 // and every other byte is given at the same address and in the same order as in the original.

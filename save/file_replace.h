@@ -10,9 +10,10 @@
 namespace tc::detail {
 
 // Replaces `path` with exactly `bytes` through a temporary file beside it, read back and checked
+// and compared with `bytes` when `readBack` is set (as it must be with a `check`), then checked
 // with `check` when one is given; on a failure the old file is exactly as it was.
 std::optional<WriteFailure> replaceFile(const std::string& path, std::string_view bytes,
-                                        const ReadBackCheck& check);
+                                        const ReadBackCheck& check, bool readBack);
 
 // Adds to `failure` that the temporary file `temp` could not be removed, so the user can.
 void noteLeftBehind(WriteFailure& failure, const std::string& temp);

@@ -104,13 +104,18 @@ std::optional<std::string> writeLinesFile(const std::string& path,
   std::optional<std::string> bytes = encodeLines(lines, bad);
   if (!bytes)
     return "строку " + std::to_string(bad + 1) + " нельзя записать в кодировке Windows-1251";
-  if (auto failure = detail::replaceFile(path, *bytes, {})) return failure->message;
+  if (auto failure = detail::replaceFile(path, *bytes, {}, false)) return failure->message;
   return std::nullopt;
 }
 
 std::optional<WriteFailure> writeBytesFile(const std::string& path, std::string_view bytes,
                                            const ReadBackCheck& check) {
-  return detail::replaceFile(path, bytes, check);
+  return detail::replaceFile(path, bytes, check, bool(check));
+}
+
+std::optional<WriteFailure> writeBytesFileReadBack(const std::string& path,
+                                                   std::string_view bytes) {
+  return detail::replaceFile(path, bytes, {}, true);
 }
 
 }  // namespace tc

@@ -223,17 +223,55 @@ std::optional<WriteFailure> writeAll(int fd, std::string_view bytes) {
   return std::nullopt;
 }
 
-// The temporary file as the disk now holds it, compared with what was written and checked.
+// Whether the file holds exactly `bytes`, read a piece at a time; nothing, with the system's error
+// number in `err`, when it cannot be read.
+std::optional<bool> readsBackAs(const std::string& path, std::string_view bytes, int& err) {
+  int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) {
+    err = errno;
+    return std::nullopt;
+  }
+  char buf[65536];
+  std::size_t at = 0;
+  std::optional<bool> same = true;
+  while (true) {
+    ssize_t n = read(fd, buf, sizeof buf);
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) {
+      err = errno;
+      same = std::nullopt;
+      break;
+    }
+    if (n == 0) {
+      same = at == bytes.size();
+      break;
+    }
+    if (std::size_t(n) > bytes.size() - at ||
+        bytes.compare(at, std::size_t(n), buf, std::size_t(n)) != 0) {
+      same = false;
+      break;
+    }
+    at += std::size_t(n);
+  }
+  close(fd);
+  return same;
+}
+
+// The temporary file as the disk now holds it, compared with what was written and, with a `check`,
+// checked.
 std::optional<WriteFailure> readBack(const std::string& temp, std::string_view bytes,
                                      const ReadBackCheck& check) {
   int err = 0;
-  std::optional<std::string> written = readFileBytes(temp, err);
-  if (!written) return failure("не удалось прочитать записанный файл", "cannot read back", err);
+  std::optional<bool> same = readsBackAs(temp, bytes, err);
+  if (!same) return failure("не удалось прочитать записанный файл", "cannot read back", err);
   std::optional<std::string> problem;
-  if (*written != bytes)
+  if (!*same) {
     problem = "the file does not read back as written";
-  else
+  } else if (check) {
+    std::optional<std::string> written = readFileBytes(temp, err);
+    if (!written) return failure("не удалось прочитать записанный файл", "cannot read back", err);
     problem = check(*written);
+  }
   if (!problem) return std::nullopt;
   return WriteFailure{"записанный файл не прошёл проверку: " + *problem,
                       "the written file failed its check: " + *problem};
@@ -244,7 +282,7 @@ std::optional<WriteFailure> readBack(const std::string& temp, std::string_view b
 // Text and binary files are replaced the same way: a temporary file beside the target, filled,
 // synced, read back when asked, and renamed over it.
 std::optional<WriteFailure> detail::replaceFile(const std::string& path, std::string_view bytes,
-                                                const ReadBackCheck& check) {
+                                                const ReadBackCheck& check, bool readBackAsked) {
   if (path.empty()) return WriteFailure{"не указано имя файла", "no file name given"};
 
   Target target;
@@ -279,7 +317,7 @@ std::optional<WriteFailure> detail::replaceFile(const std::string& path, std::st
 
   if (!error) error = writeAll(fd, bytes);
   if (close(fd) != 0 && !error) error = failure("ошибка записи", "write error", errno);
-  if (!error && check) error = readBack(temp, bytes, check);
+  if (!error && (readBackAsked || check)) error = readBack(temp, bytes, check);
   if (!error && rename(temp.c_str(), target.path.c_str()) != 0)
     error = failure("не удалось заменить " + quoted(target.path), "cannot replace " + target.path,
                     errno);

@@ -66,4 +66,8 @@ using ReadBackCheck = std::function<std::optional<std::string>(const std::string
 std::optional<WriteFailure> writeBytesFile(const std::string& path, std::string_view bytes,
                                            const ReadBackCheck& check = {});
 
+// writeBytesFile, with the new file read back and compared with `bytes` before it takes the
+// target's place, piece by piece: a large file is checked without a second copy of it in memory.
+std::optional<WriteFailure> writeBytesFileReadBack(const std::string& path, std::string_view bytes);
+
 }  // namespace tc

@@ -82,7 +82,7 @@ std::optional<std::string> readInputFile(const std::string& path, FileFailure& f
 // The bytes are checked as the desktop checks a file read back, then handed to the page; nothing
 // is ever written over, so there is nothing to put back on a failure.
 std::optional<WriteFailure> detail::replaceFile(const std::string& path, std::string_view bytes,
-                                                const ReadBackCheck& check) {
+                                                const ReadBackCheck& check, bool) {
   const std::string name = nameOf(path);
   if (name.empty()) return WriteFailure{"не указано имя файла", "no file name given"};
   if (check) {

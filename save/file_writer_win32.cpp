@@ -200,7 +200,7 @@ std::optional<WriteFailure> readBack(HANDLE h, std::string_view bytes, const Rea
   std::optional<std::string> problem;
   if (*written != bytes)
     problem = "the file does not read back as written";
-  else
+  else if (check)
     problem = check(*written);
   if (!problem) return std::nullopt;
   return WriteFailure{"записанный файл не прошёл проверку: " + *problem,
@@ -252,7 +252,7 @@ bool putInPlace(const std::wstring& temp, const std::wstring& target, bool exist
 }  // namespace
 
 std::optional<WriteFailure> detail::replaceFile(const std::string& path, std::string_view bytes,
-                                                const ReadBackCheck& check) {
+                                                const ReadBackCheck& check, bool readBackAsked) {
   if (path.empty() || isSeparator(path.back()))
     return WriteFailure{"не указано имя файла", "no file name given"};
   std::optional<std::wstring> given = win32::toUtf16(path);
@@ -298,7 +298,7 @@ std::optional<WriteFailure> detail::replaceFile(const std::string& path, std::st
                    "cannot create a file in the folder " + folder, error);
 
   std::optional<WriteFailure> problem = writeAll(file.get(), bytes);
-  if (!problem && check) problem = readBack(file.get(), bytes, check);
+  if (!problem && (readBackAsked || check)) problem = readBack(file.get(), bytes, check);
   if (!file.close() && !problem) problem = failure("ошибка записи", "write error", GetLastError());
   // ReplaceFileW keeps these on Windows; set them anyway, as not every implementation does.
   constexpr DWORD kKept = FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM | FILE_ATTRIBUTE_ARCHIVE |

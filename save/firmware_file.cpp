@@ -5,25 +5,32 @@
 
 namespace tc {
 
-std::optional<FileFailure> writeRecordsIntoFirmware(std::string_view original,
-                                                    const std::string& firmwareName,
+std::optional<FileFailure> writeRecordsIntoFirmware(
+    std::string& original, const firmware::Result<firmware::FileScan>& scan,
+    const std::string& shownName, const std::string& target, std::span<const std::string> records,
+    bool* inPlace) {
+  // The new text takes the original's place in memory: a large file is held once, not twice.
+  auto patched = scan ? firmware::patchFirmwareInPlace(original, *scan, records)
+                      : firmware::Result<bool>(scan.error());
+  if (!patched)
+    return FileFailure{firmware::russianText(patched.error()),
+                       shownName + ": " + patched.error().text() + "; nothing written"};
+
+  // The text was checked as it was made; what comes back from the disk must be exactly that text.
+  if (auto failure = writeBytesFileReadBack(target, original))
+    return FileFailure{firmware::russianMessage(failure->message),
+                       failure->english + "; nothing written"};
+  if (inPlace) *inPlace = *patched;
+  return std::nullopt;
+}
+
+std::optional<FileFailure> writeRecordsIntoFirmware(std::string original,
+                                                    const std::string& shownName,
                                                     const std::string& target,
                                                     std::span<const std::string> records,
                                                     bool* inPlace) {
-  auto patched = firmware::patchFirmware(original, records);
-  if (!patched)
-    return FileFailure{firmware::russianText(patched.error()),
-                       firmwareName + ": " + patched.error().text() + "; nothing written"};
-
-  auto verify = [&](const std::string& written) -> std::optional<std::string> {
-    if (auto error = firmware::verifyPatch(original, written, records)) return error->text();
-    return std::nullopt;
-  };
-  if (auto failure = writeBytesFile(target, patched->bytes, verify))
-    return FileFailure{firmware::russianMessage(failure->message),
-                       failure->english + "; nothing written"};
-  if (inPlace) *inPlace = patched->inPlace;
-  return std::nullopt;
+  const auto scan = firmware::scanFile(original, true);
+  return writeRecordsIntoFirmware(original, scan, shownName, target, records, inPlace);
 }
 
 }  // namespace tc

@@ -1,23 +1,31 @@
-// Putting new EEPROM records into a firmware file: the one sequence that the window and the
-// command line share.
+// Putting new EEPROM records into a firmware file: the one sequence that every front end takes.
 #pragma once
 
 #include <optional>
 #include <span>
 #include <string>
-#include <string_view>
 
+#include "firmware/intel_hex.h"
+#include "firmware/result.h"
 #include "save/file_writer.h"
 
 namespace tc {
 
-// Puts the six EEPROM `records` into the firmware file whose bytes are `original` (read from
-// `firmwareName`) and replaces `target` with the result: line for line where the file has the
-// calculator's layout, otherwise cut out and appended; every other line byte for byte. The new
-// file is read back and checked before it takes the target's place; on any failure the target is
-// exactly as it was. `inPlace`, when given, tells which of the two ways was taken.
-std::optional<FileFailure> writeRecordsIntoFirmware(std::string_view original,
-                                                    const std::string& firmwareName,
+// Puts the six EEPROM `records` into the firmware file `scan` views (scanned with its digest;
+// `original` holds its bytes, and `shownName` names it in messages) and replaces `target` with
+// the result: line for line where the file has the calculator's layout, otherwise cut out and
+// appended; every other line byte for byte. The new text is made in `original`'s place, so that
+// a large file is held once, and checked as it is made; the bytes read back from the disk must be
+// exactly that text before they take the target's place. On any failure the target is exactly as
+// it was. `inPlace`, when given, tells which of the two ways was taken.
+std::optional<FileFailure> writeRecordsIntoFirmware(
+    std::string& original, const firmware::Result<firmware::FileScan>& scan,
+    const std::string& shownName, const std::string& target, std::span<const std::string> records,
+    bool* inPlace = nullptr);
+
+// The same for a file not scanned yet.
+std::optional<FileFailure> writeRecordsIntoFirmware(std::string original,
+                                                    const std::string& shownName,
                                                     const std::string& target,
                                                     std::span<const std::string> records,
                                                     bool* inPlace = nullptr);

@@ -64,6 +64,14 @@ TEST(FirmwarePatchTest, PatchesEachLayoutExactly) {
       auto settings = decodeFile(patched->bytes);
       ASSERT_TRUE(settings) << c.name << ": " << settings.error().text();
       EXPECT_EQ(*settings, expectedSettings) << c.name;
+      // The same text made in the file's own memory, as the writers do.
+      std::string file = before;
+      auto scanned = scanFile(file, true);
+      ASSERT_TRUE(scanned) << c.name;
+      auto inPlace = patchFirmwareInPlace(file, *scanned, newRecords());
+      ASSERT_TRUE(inPlace) << c.name << ": " << inPlace.error().text();
+      EXPECT_EQ(*inPlace, c.inPlace) << c.name;
+      EXPECT_EQ(file, after) << c.name;
     }
   }
 }
@@ -114,6 +122,12 @@ TEST(FirmwarePatchTest, RefusesBadInputAndProducesNothing) {
     EXPECT_EQ(patched.error().line, c.line) << c.what << ": " << patched.error().text();
     EXPECT_NE(patched.error().message.find(c.says), std::string::npos)
         << c.what << ": " << patched.error().message;
+    std::string file = c.file;
+    if (auto scanned = scanFile(file, true)) {
+      auto inPlace = patchFirmwareInPlace(file, *scanned, c.records);
+      ASSERT_FALSE(inPlace) << c.what;
+      EXPECT_EQ(inPlace.error().text(), patched.error().text()) << c.what;
+    }
   }
 }
 
