@@ -65,7 +65,7 @@ Control* findByKey(Control& window, std::string_view key) {
   Control* at = &window;
   while (at && !key.empty()) {
     const size_t slash = key.find('/');
-    at = at->find(std::string(key.substr(0, slash)));
+    at = at->find(key.substr(0, slash));
     key = slash == std::string_view::npos ? std::string_view() : key.substr(slash + 1);
   }
   return at;

@@ -65,12 +65,12 @@ void Control::forEach(const std::function<void(Control&)>& visit) {
   for (Control* c : children_) c->forEach(visit);
 }
 
-Control* Control::find(const std::string& name) {
-  Control* found = nullptr;
-  forEach([&](Control& c) {
-    if (!found && c.name() == name) found = &c;
-  });
-  return found;
+Control* Control::find(std::string_view name) {
+  // Depth first, this control before its children, as forEach walks; the first match wins.
+  if (this->name() == name) return this;
+  for (Control* c : children_)
+    if (Control* found = c->find(name)) return found;
+  return nullptr;
 }
 
 void Control::notify() {

@@ -5,6 +5,7 @@
 #include <functional>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "elements/network.h"
@@ -85,7 +86,7 @@ class Control : public Element {
 
   // Every control in the tree below, this one first, in creation order.
   void forEach(const std::function<void(Control&)>& visit);
-  Control* find(const std::string& name);
+  Control* find(std::string_view name);
 
  protected:
   void notify();
