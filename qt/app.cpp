@@ -1,11 +1,16 @@
 #include "qt/app.h"
 
 #include <QApplication>
+#include <QDateTime>
 #include <QEventLoop>
+#include <QFileInfo>
 #include <QIcon>
+#include <QImageReader>
 #include <QLibraryInfo>
 #include <QLocale>
 #include <QPixmap>
+#include <QPixmapCache>
+#include <QStyle>
 #include <QTranslator>
 #include <clocale>
 #include <cstring>
@@ -18,6 +23,43 @@
 #include "save/file_writer.h"
 
 namespace tc::gui {
+
+namespace {
+
+// The key QPixmap::load files a picture under in the pixmap cache: the path, then the file's time
+// and size and the pixel type, each as the bytes of its value in hex, low nibble first.
+template <class T>
+QString hexBytes(T value) {
+  static constexpr char kDigits[] = "0123456789abcdef";
+  QString text;
+  const auto* bytes = reinterpret_cast<const unsigned char*>(&value);
+  for (size_t i = 0; i < sizeof(T); ++i) {
+    text += QChar(kDigits[bytes[i] & 0xf]);
+    text += QChar(kDigits[bytes[i] >> 4]);
+  }
+  return text;
+}
+
+}  // namespace
+
+QPixmap preloadGroupBoxFrame() {
+  // Fusion reads the frame by file name, and a read by file name asks every image format plugin
+  // whether it reads PNG, loading each (and libjpeg) for one small picture. Where the key differs
+  // (another Qt), the style reads the file itself as before.
+  if (QApplication::style()->name().compare("fusion", Qt::CaseInsensitive) != 0) return {};
+  const QFileInfo file(":/qt-project.org/styles/commonstyle/images/fusion_groupbox.png");
+  const QString key = "qt_pixmap" + file.absoluteFilePath() +
+                      hexBytes(uint(file.lastModified().toSecsSinceEpoch())) +
+                      hexBytes(quint64(file.size())) + hexBytes(uint(0));  // a pixmap, no bitmap
+  if (QPixmap cached; !file.exists() || QPixmapCache::find(key, &cached)) return {};
+  QImageReader reader(file.filePath(), "png");
+  reader.setAutoDetectImageFormat(false);  // the built-in reader only
+  const QImage frame = reader.read();
+  if (frame.isNull()) return {};
+  const QPixmap pixmap = QPixmap::fromImage(frame);
+  QPixmapCache::insert(key, pixmap);
+  return pixmap;
+}
 
 QtLoop::~QtLoop() { detach(); }
 
@@ -95,6 +137,7 @@ int programMain(int argc, char** argv) {
 
 int runQtProgram(int argc, const char* const* argv) {
   installFontSubstitutions();
+  preloadGroupBoxFrame();
   QtTimerPort timers;
   QtMessagePort messages;
   QtScreenPort screen;

@@ -3,6 +3,7 @@
 
 #include <QCoreApplication>
 #include <QEventLoop>
+#include <QPixmap>
 #include <QPointer>
 #include <QWidget>
 
@@ -33,6 +34,11 @@ bool installQtTranslations(QCoreApplication& app, const QString& folder = {});
 // Once the QApplication is made: the user's own locale for the C library, with the character set
 // the user named even where that locale is not installed, and "C" numbers.
 void useTheUsersLocale();
+
+// Fusion's group box frame, a PNG in Qt's resources, read with Qt's built-in reader into the pixmap
+// cache where the style looks for it first, so that drawing it loads no image format plugin.
+// Returns that pixmap; none where the style is another or the frame is in the cache already.
+QPixmap preloadGroupBoxFrame();
 
 // The whole program, with a QApplication already made; gives the exit code.
 int runQtProgram(int argc, const char* const* argv);

@@ -15,6 +15,7 @@
 #include <QMenu>
 #include <QMimeData>
 #include <QPixmap>
+#include <QPixmapCache>
 #include <QPushButton>
 #include <QTimer>
 #include <QUrl>
@@ -22,6 +23,7 @@
 #include <QWindow>
 #include <algorithm>
 #include <cstring>
+#include <deque>
 #include <functional>
 #include <map>
 #include <optional>
@@ -433,16 +435,30 @@ class ButtonView final : public View<QPushButton, THIButton> {
   QLabel* caption_;
 };
 
+// The five mode pictures, each drawn once for all the panels that show it.
+QPixmap sharedPicture(const std::string& resource) {
+  const std::optional<int> n = pictureNumber(resource);
+  if (!n) return {};
+  const QString key = QStringLiteral("timercalc-picture-%1").arg(*n);
+  QPixmap pixmap;
+  if (!QPixmapCache::find(key, &pixmap)) {
+    if (auto b = bitmapResource(resource)) pixmap = QPixmap::fromImage(toImage(*b));
+    QPixmapCache::insert(key, pixmap);
+  }
+  return pixmap;
+}
+
 class ImageView final : public View<QLabel, THIImage> {
  public:
   using View::View;
 
  protected:
   void apply(THIImage& m) override {
-    // The picture is drawn once; later refreshes only show or hide it.
-    if (!drawn_ || *drawn_ != m.resource()) {
-      if (auto b = bitmapResource(m.resource()))
-        setPixmap(QPixmap::fromImage(toImage(*b)));
+    // Drawn when first shown: a panel shows one of its five pictures at a time. Later refreshes
+    // only show or hide it.
+    if (m.visible() && (!drawn_ || *drawn_ != m.resource())) {
+      if (const QPixmap picture = sharedPicture(m.resource()); !picture.isNull())
+        setPixmap(picture);
       else
         clear();  // a missing picture leaves the place empty
       drawn_ = m.resource();
@@ -540,14 +556,26 @@ QWidget* buildViews(Control& root) {
   const ScreenPort* screen = root.net().platform().screen;
   const int dpiY = (screen ? screen->screen() : ScreenInfo{}).dpiY;
   std::map<const Control*, QWidget*> made;
+  // A window has a handful of distinct fonts over its many controls: one QFont for each.
+  std::deque<std::pair<FontSpec, QFont>> fonts;  // stable while more are added
+  auto fontOf = [&](const FontSpec& spec) -> const QFont& {
+    for (const auto& [s, f] : fonts)
+      if (s == spec) return f;
+    return fonts.emplace_back(spec, fontFor(spec, dpiY)).second;
+  };
   QWidget* top = nullptr;
+  // A text box lays its empty text out in the application's font as it is made, before it takes
+  // its own: with the window's font standing in meanwhile, no face is loaded that nothing shows.
+  // QGuiApplication's setter leaves the per-class fonts alone.
+  const QFont applicationFont = QGuiApplication::font();
+  QGuiApplication::setFont(fontOf(root.font()));
   root.forEach([&](Control& c) {
     auto parent = c.parent() ? made.find(c.parent()) : made.end();
-    QWidget* w =
-        makeView(c, parent == made.end() ? nullptr : parent->second, fontFor(c.font(), dpiY));
+    QWidget* w = makeView(c, parent == made.end() ? nullptr : parent->second, fontOf(c.font()));
     made[&c] = w;
     if (!top) top = w;
   });
+  QGuiApplication::setFont(applicationFont);
   if (auto* window = dynamic_cast<WindowView*>(top)) window->watchDrops();
   setFocusOrder(root);
   return top;

@@ -29,4 +29,8 @@ std::string iconSvg();
 // "BITMAP0" to "BITMAP39"; nothing for any other name.
 std::optional<Bitmap> bitmapResource(const std::string& name);
 
+// Which of the few distinct pictures a "BITMAPn" name draws: names with the same number draw the
+// same pixels, so a view can share one copy. Nothing for any other name.
+std::optional<int> pictureNumber(const std::string& name);
+
 }  // namespace tc

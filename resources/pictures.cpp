@@ -150,12 +150,18 @@ std::optional<int> resourceNumber(std::string_view name) {
 
 }  // namespace
 
-std::optional<Bitmap> bitmapResource(const std::string& name) {
+std::optional<int> pictureNumber(const std::string& name) {
   auto n = resourceNumber(name);
+  if (!n) return std::nullopt;
+  return *n % 5;
+}
+
+std::optional<Bitmap> bitmapResource(const std::string& name) {
+  auto n = pictureNumber(name);
   if (!n) return std::nullopt;
   static const std::array<Bitmap, 5> pictures = {render(0), render(1), render(2), render(3),
                                                  render(4)};
-  return pictures[size_t(*n % 5)];
+  return pictures[size_t(*n)];
 }
 
 }  // namespace tc

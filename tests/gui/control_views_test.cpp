@@ -1,16 +1,21 @@
 // The views of every control kind, on a small tree of their own.
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QGroupBox>
+#include <QImageReader>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPixmapCache>
 #include <QTest>
 #include <memory>
 #include <vector>
 
 #include "elements/controls.h"
+#include "qt/app.h"
 #include "qt/views.h"
+#include "resources/bitmap.h"
 #include "tests/support/sink.h"
 
 namespace tc {
@@ -133,6 +138,41 @@ TEST_F(ControlViewsTest, ModelsOutliveOrPrecedeTheirViewsSafely) {
   std::unique_ptr<QWidget> view(gui::buildViews(*label));
   label.reset();  // the model gone first: its view lets go of it
   view.reset();
+}
+
+// Panels show one of their pictures at a time: a picture hidden at the start is drawn once shown,
+// and names of the same picture share its pixels. Building leaves the application's font alone.
+TEST(PictureViewsTest, HiddenPictureIsDrawnWhenShownAndSharedByName) {
+  Network net{Platform{}};
+  THIMainForm window{net, 300, 200, "pictures", "ICON0", FontSpec{}};
+  THIImage shown{net, &window, {0, 0, 85, 25}, "BITMAP1"};
+  THIImage hidden{net, &window, {0, 30, 85, 25}, "BITMAP6"};  // the same picture
+  hidden.setVisible(false);
+  const QFont applicationFont = QApplication::font();
+  std::unique_ptr<QWidget> top(gui::buildViews(window));
+  EXPECT_EQ(QApplication::font(), applicationFont);
+  net.makeLive();
+  net.runStartup();
+  auto* a = qobject_cast<QLabel*>(gui::widgetOf(shown));
+  auto* b = qobject_cast<QLabel*>(gui::widgetOf(hidden));
+  ASSERT_TRUE(a && b);
+
+  hidden.in(0).run(int32_t(1));
+  ASSERT_FALSE(b->isHidden());
+  const QImage drawn = b->pixmap().toImage();
+  EXPECT_EQ(drawn, gui::toImage(*bitmapResource("BITMAP6")).convertToFormat(drawn.format()));
+  EXPECT_EQ(b->pixmap().cacheKey(), a->pixmap().cacheKey());
+}
+
+// The frame read ahead is the one the style then draws, and the same picture as Qt's own reading.
+TEST(GroupBoxFrameTest, StyleDrawsTheFrameReadAhead) {
+  const QString path = ":/qt-project.org/styles/commonstyle/images/fusion_groupbox.png";
+  QPixmapCache::clear();
+  const QPixmap ahead = gui::preloadGroupBoxFrame();
+  ASSERT_FALSE(ahead.isNull());
+  EXPECT_EQ(QPixmap(path).cacheKey(), ahead.cacheKey());
+  const QImage own = QPixmap::fromImage(QImageReader(path).read()).toImage();
+  EXPECT_EQ(ahead.toImage(), own);
 }
 
 }  // namespace
