@@ -201,7 +201,9 @@ else
 fi
 compare_time "window start until mapped" "$bin/timercalc_window_bench" "$bin/hello_window_bench"
 goal "window start until mapped, time" "${ratio}x a hello-world window" "$ratio" 1.15
-ours=$(TIMERCALC_STAY_MS=2000 "$bin/timercalc_window_bench" 2>/dev/null | awk '/VmRSS/ {print $2}')
+probe=$(TIMERCALC_STAY_MS=2000 "$bin/timercalc_window_bench" 2>/dev/null)
+ours=$(awk '/VmRSS/ {print $2}' <<<"$probe")
+size=$(awk '/Window:/ {print $2}' <<<"$probe")
 theirs=$(TIMERCALC_STAY_MS=2000 "$bin/hello_window_bench" 2>/dev/null | awk '/VmRSS/ {print $2}')
 python3 - "$ours" "$theirs" <<'PY'
 import sys
@@ -210,6 +212,18 @@ print(f"{'window memory 2 s after start':<52} memory {a/1024:10.1f} MB  vs {b/10
 PY
 extra=$(python3 -c 'import sys; print(f"{(int(sys.argv[1]) - int(sys.argv[2])) / 1024:.1f}")' "$ours" "$theirs")
 goal "window memory 2 s after start" "+${extra} MB over a hello-world" "$extra" 3
+# The window's painted buffer alone is its width x height x 4 bytes: the same figure against a
+# hello-world window of the calculator's size shows what the calculator itself adds.
+same=$(TIMERCALC_HELLO_SIZE=$size TIMERCALC_STAY_MS=2000 "$bin/hello_window_bench" 2>/dev/null |
+  awk '/VmRSS/ {print $2}')
+python3 - "$ours" "$same" "$size" <<'PY'
+import sys
+a, b = int(sys.argv[1]), int(sys.argv[2])
+label = f"window memory, hello-world also {sys.argv[3]}"
+print(f"{label:<52} memory {a/1024:10.1f} MB  vs {b/1024:10.1f} MB   +{(a-b)/1024:.1f} MB")
+PY
+extra=$(python3 -c 'import sys; print(f"{(int(sys.argv[1]) - int(sys.argv[2])) / 1024:.1f}")' "$ours" "$same")
+goal "window memory 2 s after start, same-size hello-world" "+${extra} MB over it" "$extra" 3
 fi
 
 if [[ $parts == *fuzz* ]]; then

@@ -5,7 +5,9 @@
 
 #include <QCoreApplication>
 #include <QEvent>
+#include <QGuiApplication>
 #include <QTimer>
+#include <QWindow>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
@@ -17,6 +19,12 @@ inline void printResidentMemory() {
   std::ifstream status("/proc/self/status");
   for (std::string line; std::getline(status, line);)
     if (line.starts_with("VmRSS:")) std::printf("%s\n", line.c_str());
+  // The painted window's buffer grows with its area: a floor of the same size is the like for like.
+  for (const QWindow* w : QGuiApplication::topLevelWindows())
+    if (w->isVisible()) {
+      std::printf("Window: %dx%d\n", w->width(), w->height());
+      break;
+    }
   std::fflush(stdout);
 }
 
