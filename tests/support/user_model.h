@@ -3,6 +3,7 @@
 // here straight from the texts the entries show, without the network.
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <cstdio>
 #include <filesystem>
@@ -12,12 +13,14 @@
 #include <optional>
 #include <random>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "app/headless.h"
 #include "correction/correction_panel.h"
 #include "correction/reset_panel.h"
 #include "intervals/interval_panel.h"
+#include "save/str_list.h"
 
 namespace tc::usermodel {
 
@@ -41,13 +44,22 @@ class SeededChoices : public Choices {
   std::mt19937 gen_;
 };
 
-inline std::string hexDigits(unsigned v, int digits) {
-  char buf[16];
-  std::snprintf(buf, sizeof buf, "%0*X", digits, v);
-  return buf;
+// Upper-case hexadecimal, zero-padded to `digits`, never cut (as "%0*X"), appended to `out`.
+inline void appendHexDigits(std::string& out, unsigned v, int digits) {
+  static constexpr char kDigits[] = "0123456789ABCDEF";
+  int n = 1;
+  while (n < 8 && (v >> (4 * n)) != 0) ++n;
+  if (n < digits) out.append(size_t(digits - n), '0');
+  for (int i = n - 1; i >= 0; --i) out += kDigits[(v >> (4 * i)) & 0xF];
 }
 
-inline std::optional<int> decimal(const std::string& text) {
+inline std::string hexDigits(unsigned v, int digits) {
+  std::string out;
+  appendHexDigits(out, v, digits);
+  return out;
+}
+
+inline std::optional<int> decimal(std::string_view text) {
   if (text.empty() || text.size() > 3) return std::nullopt;
   int v = 0;
   for (char c : text) {
@@ -57,7 +69,7 @@ inline std::optional<int> decimal(const std::string& text) {
   return v;
 }
 
-inline std::optional<int> hexadecimal(const std::string& text) {
+inline std::optional<int> hexadecimal(std::string_view text) {
   if (text.empty()) return std::nullopt;
   int v = 0;
   for (char c : text) {
@@ -72,7 +84,7 @@ inline std::optional<int> hexadecimal(const std::string& text) {
 }
 
 // The correction box's number: decimal, "+n", "-n", "$hex" or "0xhex".
-inline std::optional<int> correctionValue(const std::string& text) {
+inline std::optional<int> correctionValue(std::string_view text) {
   if (text.starts_with('$')) return hexadecimal(text.substr(1));
   if (text.starts_with('+')) return decimal(text.substr(1));
   if (text.starts_with('-')) {
@@ -84,7 +96,7 @@ inline std::optional<int> correctionValue(const std::string& text) {
   return decimal(text);
 }
 
-inline bool lonePrefix(const std::string& text) {
+inline bool lonePrefix(std::string_view text) {
   return text == "-" || text == "+" || text == "$" || text == "0x" || text == "0X";
 }
 
@@ -185,7 +197,8 @@ class Model {
       }
     }
     if (problem_) return problem_;
-    const std::string code = calc_.code();
+    // Compared in place, against texts built into kept buffers: the check runs after every action.
+    const std::string& code = calc_.form().codeBox().text();
     if (code.size() != 153)
       return "the code text has " + std::to_string(code.size()) + " characters";
     // While the correction box shows a lone sign or prefix the network may still hold the last
@@ -193,17 +206,26 @@ class Model {
     const bool pending = lonePrefix(entries_[42].box->text());
     unsigned word = 0;
     if (pending) {
-      auto w = hexadecimal(code.substr(149));
+      auto w = hexadecimal(std::string_view(code).substr(149));
       if (!w) return "the code text ends in \"" + code.substr(149) + "\"";
       word = unsigned(*w);
     } else {
       word = correctionWord();
     }
-    const std::vector<unsigned> bytes = expectedBytes(word);
-    const std::string expected = codeText(bytes);
-    if (code != expected) return "code \"" + code + "\" but the entries say \"" + expected + "\"";
-    const std::vector<std::string> lines = calc_.lines();
-    const std::vector<std::string> want = expectedLines(bytes);
+    const Bytes bytes = bytesFor(word);
+    scratch_.clear();
+    appendCode(scratch_, bytes.data());
+    if (code != scratch_) return "code \"" + code + "\" but the entries say \"" + scratch_ + "\"";
+    const std::vector<std::string>& lines = calc_.form().hexLines().lines();
+    bool same = lines.size() == 8 && lines[0] == firstLine_ && lines[7] == kEndLine;
+    for (unsigned r = 0; same && r < 6; ++r) {
+      scratch_.clear();
+      appendRecord(scratch_, bytes.data(), r);
+      same = lines[r + 1] == scratch_;
+    }
+    if (same) return std::nullopt;
+    const std::vector<unsigned> all(bytes.begin(), bytes.end());
+    const std::vector<std::string> want = expectedLines(all);
     for (size_t i = 0; i < std::max(lines.size(), want.size()); ++i)
       if (i >= lines.size() || i >= want.size() || lines[i] != want[i])
         return "HEX line " + std::to_string(i + 1) + " is \"" + (i < lines.size() ? lines[i] : "") +
@@ -214,23 +236,8 @@ class Model {
   // The 48 EEPROM bytes the entries stand for; `correctionWord` stands in for the correction
   // box's value while it shows a lone sign or prefix.
   std::vector<unsigned> expectedBytes(unsigned correctionWord) const {
-    auto value = [&](size_t i) { return unsigned(*decimal(entries_[i].box->text())); };
-    std::vector<unsigned> bytes;
-    auto word = [&](unsigned w) { bytes.insert(bytes.end(), {w >> 8, w & 0xFF}); };
-    for (size_t k = 0; k < 8; ++k) {
-      word(value(5 * k) * 60 + value(5 * k + 1));
-      word(value(5 * k + 2) * 60 + value(5 * k + 3));
-    }
-    unsigned flags = 0;
-    for (size_t k = 0; k < 8; ++k) {
-      bytes.push_back(value(5 * k + 4));
-      if (boxes_[k]->checked()) flags |= 1u << k;
-    }
-    bytes.push_back(flags);
-    word(value(40) * 60 + value(41));
-    word(correctionWord);
-    bytes.insert(bytes.end(), {0xFF, 0xFF, 0xFF});
-    return bytes;
+    const Bytes b = bytesFor(correctionWord);
+    return std::vector<unsigned>(b.begin(), b.end());
   }
 
   unsigned correctionWord() const {
@@ -239,13 +246,7 @@ class Model {
 
   static std::string codeText(const std::vector<unsigned>& b) {
     std::string code;
-    for (size_t k = 0; k < 8; ++k)
-      code += hexDigits(b[4 * k] << 8 | b[4 * k + 1], 4) + "  " +
-              hexDigits(b[4 * k + 2] << 8 | b[4 * k + 3], 4) + " | ";
-    for (size_t k = 0; k < 8; ++k) code += hexDigits(b[32 + k], 2) + (k < 7 ? "  " : " | ");
-    code += hexDigits(b[40], 2) + " | ";
-    code += hexDigits(b[41] << 8 | b[42], 4) + " | ";
-    code += hexDigits(b[43] << 8 | b[44], 4);
+    appendCode(code, b.data());
     return code;
   }
 
@@ -253,21 +254,74 @@ class Model {
   std::vector<std::string> expectedLines(const std::vector<unsigned>& bytes) const {
     std::vector<std::string> lines{firstLine_};
     for (unsigned r = 0; r < 6; ++r) {
-      const unsigned address = 0x4200 + 16 * r;
-      std::string line = ":10" + hexDigits(address, 4) + "00";
-      unsigned sum = 0x10 + (address >> 8) + (address & 0xFF);
-      for (unsigned j = 0; j < 8; ++j) {
-        line += hexDigits(bytes[r * 8 + j], 2) + "00";
-        sum += bytes[r * 8 + j];
-      }
-      line += hexDigits((0x100 - (sum & 0xFF)) & 0xFF, 2);
-      lines.push_back(line);
+      lines.emplace_back();
+      appendRecord(lines.back(), bytes.data(), r);
     }
-    lines.push_back(":00000001FF");
+    lines.push_back(kEndLine);
     return lines;
   }
 
  private:
+  using Bytes = std::array<unsigned, 48>;
+  static constexpr const char* kEndLine = ":00000001FF";
+
+  Bytes bytesFor(unsigned correctionWord) const {
+    auto value = [&](size_t i) { return unsigned(*decimal(entries_[i].box->text())); };
+    Bytes bytes{};
+    size_t at = 0;
+    auto word = [&](unsigned w) {
+      bytes[at++] = w >> 8;
+      bytes[at++] = w & 0xFF;
+    };
+    for (size_t k = 0; k < 8; ++k) {
+      word(value(5 * k) * 60 + value(5 * k + 1));
+      word(value(5 * k + 2) * 60 + value(5 * k + 3));
+    }
+    unsigned flags = 0;
+    for (size_t k = 0; k < 8; ++k) {
+      bytes[at++] = value(5 * k + 4);
+      if (boxes_[k]->checked()) flags |= 1u << k;
+    }
+    bytes[at++] = flags;
+    word(value(40) * 60 + value(41));
+    word(correctionWord);
+    for (unsigned i = 0; i < 3; ++i) bytes[at++] = 0xFF;
+    return bytes;
+  }
+
+  static void appendCode(std::string& code, const unsigned* b) {
+    for (size_t k = 0; k < 8; ++k) {
+      appendHexDigits(code, b[4 * k] << 8 | b[4 * k + 1], 4);
+      code += "  ";
+      appendHexDigits(code, b[4 * k + 2] << 8 | b[4 * k + 3], 4);
+      code += " | ";
+    }
+    for (size_t k = 0; k < 8; ++k) {
+      appendHexDigits(code, b[32 + k], 2);
+      code += k < 7 ? "  " : " | ";
+    }
+    appendHexDigits(code, b[40], 2);
+    code += " | ";
+    appendHexDigits(code, b[41] << 8 | b[42], 4);
+    code += " | ";
+    appendHexDigits(code, b[43] << 8 | b[44], 4);
+  }
+
+  // Record r of the six: 16 bytes from 0x4200 + 16 r, each value byte followed by a zero.
+  static void appendRecord(std::string& line, const unsigned* bytes, unsigned r) {
+    const unsigned address = 0x4200 + 16 * r;
+    line += ":10";
+    appendHexDigits(line, address, 4);
+    line += "00";
+    unsigned sum = 0x10 + (address >> 8) + (address & 0xFF);
+    for (unsigned j = 0; j < 8; ++j) {
+      appendHexDigits(line, bytes[r * 8 + j], 2);
+      line += "00";
+      sum += bytes[r * 8 + j];
+    }
+    appendHexDigits(line, (0x100 - (sum & 0xFF)) & 0xFF, 2);
+  }
+
   static char pickChar(Choices& c) {
     static const char kOthers[] = "abcdefxX$+- .g\xD0";
     if (c.pick(4) != 0) return char('0' + c.pick(10));
@@ -306,6 +360,7 @@ class Model {
   std::filesystem::path folder_;
   std::map<std::string, std::string> saved_;
   std::optional<std::string> problem_;
+  mutable std::string scratch_;  // the expected code, then each record, rebuilt in place
 };
 
 }  // namespace tc::usermodel
