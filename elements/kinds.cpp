@@ -70,8 +70,8 @@ void THIStrCat::join(Event& event) {
 namespace {
 
 // Where a cut starts (0-based) and how long it is, clipped to the text; n <= 0 for nothing.
-std::pair<int64_t, int64_t> cutRange(int64_t len, THICopy::From from, int32_t position,
-                                     int32_t count) {
+inline std::pair<int64_t, int64_t> cutRange(int64_t len, THICopy::From from, int32_t position,
+                                            int32_t count) {
   int64_t start = position;
   int64_t n = count;
   if (from == THICopy::From::Right) start = len - n - position + 2;
@@ -105,11 +105,18 @@ void THICopy::run(Event& event) {
   if (source.empty() || (source.isStr() && source.str().empty())) return;
   const int32_t pos = ownDin(1).readOr(position_).toInt();
   const int32_t n = ownDin(2).readOr(count_).toInt();
-  // The source's text as it is; a copy only where it is this element's own result or a number.
-  const TData held = source.isStr() && !result_.sharesText(source) ? TData() : source;
-  const TData converted = source.isStr() ? TData() : TData(source.toStr());
-  const std::string& text =
-      source.isStr() ? (held.empty() ? source.str() : held.str()) : converted.str();
+  if (source.isStr() && !result_.sharesText(source)) {
+    // Another value's text: cut straight from it into the result's own buffer.
+    const std::string& text = source.str();
+    auto [start, length] = cutRange(int64_t(text.size()), from_, pos, n);
+    std::string& piece = result_.makeText();
+    if (length > 0) piece.assign(text, size_t(start), size_t(length));
+    ownOut(0).fire(result_);
+    return;
+  }
+  // This element's own result, whose buffer is about to be rewritten, or a number: cut from a copy.
+  const TData held = source.isStr() ? source : TData(source.toStr());
+  const std::string& text = held.str();
   auto [start, length] = cutRange(int64_t(text.size()), from_, pos, n);
   std::string& piece = result_.makeText();
   if (length > 0) piece.assign(text, size_t(start), size_t(length));
