@@ -13,11 +13,11 @@ THIHub::THIHub(Network& net, size_t inputs, size_t outputs) : Element(net) {
 void THIHub::pass(Event& event) {
   const size_t n = outputCount();
   if (n == 1) {
-    out(0).fire(event.value(), event.wire());
+    ownOut(0).fire(event.value(), event.wire());
     return;
   }
   const TData held = event.value();  // shares a text: no copy of its characters
-  for (size_t j = 0; j < n; ++j) out(j).fire(held, event.wire());
+  for (size_t j = 0; j < n; ++j) ownOut(j).fire(held, event.wire());
 }
 
 THIMemory::THIMemory(Network& net, TData initial) : Element(net), value_(std::move(initial)) {
@@ -29,7 +29,7 @@ THIMemory::THIMemory(Network& net, TData initial) : Element(net), value_(std::mo
 
 void THIMemory::store(Event& event) {
   value_.keep(event.value());
-  out(0).fire(value_);
+  ownOut(0).fire(value_);
 }
 
 THIDoData::THIDoData(Network& net, TData dflt) : Element(net), default_(std::move(dflt)) {
@@ -39,7 +39,7 @@ THIDoData::THIDoData(Network& net, TData dflt) : Element(net), default_(std::mov
   addInput<&THIDoData::fireValue>();
 }
 
-void THIDoData::fireValue(Event&) { out(0).fire(din(0).readOr(default_)); }
+void THIDoData::fireValue(Event&) { ownOut(0).fire(ownDin(0).readOr(default_)); }
 
 THIStrCat::THIStrCat(Network& net, std::string first, std::string second)
     : Element(net), first_(std::move(first)), second_(std::move(second)) {
@@ -52,8 +52,8 @@ THIStrCat::THIStrCat(Network& net, std::string first, std::string second)
 }
 
 void THIStrCat::join(Event& event) {
-  const TData& a = din(0).read(event, first_);
-  const TData& b = din(1).read(event, second_);
+  const TData& a = ownDin(0).read(event, first_);
+  const TData& b = ownDin(1).read(event, second_);
   if (result_.sharesText(a) || result_.sharesText(b)) {
     const TData x = a, y = b;  // the result's own buffer is about to be rewritten
     std::string& text = result_.makeText();
@@ -64,14 +64,14 @@ void THIStrCat::join(Event& event) {
     a.appendTo(text);
     b.appendTo(text);
   }
-  out(0).fire(result_);
+  ownOut(0).fire(result_);
 }
 
 namespace {
 
 // Where a cut starts (0-based) and how long it is, clipped to the text; n <= 0 for nothing.
-std::pair<int64_t, int64_t> cutRange(int64_t len, THICopy::From from, int32_t position,
-                                     int32_t count) {
+inline std::pair<int64_t, int64_t> cutRange(int64_t len, THICopy::From from, int32_t position,
+                                            int32_t count) {
   int64_t start = position;
   int64_t n = count;
   if (from == THICopy::From::Right) start = len - n - position + 2;
@@ -101,19 +101,26 @@ THICopy::THICopy(Network& net, From from, int32_t position, int32_t count)
 }
 
 void THICopy::run(Event& event) {
-  const TData& source = din(0).read(event);
+  const TData& source = ownDin(0).read(event);
   if (source.empty() || (source.isStr() && source.str().empty())) return;
-  const int32_t pos = din(1).readOr(position_).toInt();
-  const int32_t n = din(2).readOr(count_).toInt();
-  // The source's text as it is; a copy only where it is this element's own result or a number.
-  const TData held = source.isStr() && !result_.sharesText(source) ? TData() : source;
-  const TData converted = source.isStr() ? TData() : TData(source.toStr());
-  const std::string& text =
-      source.isStr() ? (held.empty() ? source.str() : held.str()) : converted.str();
+  const int32_t pos = ownDin(1).readOr(position_).toInt();
+  const int32_t n = ownDin(2).readOr(count_).toInt();
+  if (source.isStr() && !result_.sharesText(source)) {
+    // Another value's text: cut straight from it into the result's own buffer.
+    const std::string& text = source.str();
+    auto [start, length] = cutRange(int64_t(text.size()), from_, pos, n);
+    std::string& piece = result_.makeText();
+    if (length > 0) piece.assign(text, size_t(start), size_t(length));
+    ownOut(0).fire(result_);
+    return;
+  }
+  // This element's own result, whose buffer is about to be rewritten, or a number: cut from a copy.
+  const TData held = source.isStr() ? source : TData(source.toStr());
+  const std::string& text = held.str();
   auto [start, length] = cutRange(int64_t(text.size()), from_, pos, n);
   std::string& piece = result_.makeText();
   if (length > 0) piece.assign(text, size_t(start), size_t(length));
-  out(0).fire(result_);
+  ownOut(0).fire(result_);
 }
 
 namespace {
@@ -139,8 +146,8 @@ THIMath::THIMath(Network& net, Op op, double first, double second, Result result
 }
 
 void THIMath::run(Event&) {
-  const TData& x = din(0).readOr(first_);
-  const TData& y = din(1).readOr(second_);
+  const TData& x = ownDin(0).readOr(first_);
+  const TData& y = ownDin(1).readOr(second_);
   if (x.isInt() && y.isInt()) {
     // Exact in 64 bits; where a double holds it exactly too, it is the same result.
     const int64_t a = x.toInt(), b = y.toInt();
@@ -150,14 +157,14 @@ void THIMath::run(Event&) {
         result_ = TData(int32_t(uint32_t(uint64_t(r))));  // wrapped to 32 bits
       else
         result_ = TData(double(r));
-      out(0).fire(result_);
+      ownOut(0).fire(result_);
       return;
     }
   }
   const double a = x.toReal(), b = y.toReal();
   const double r = op_ == Op::Add ? a + b : op_ == Op::Sub ? a - b : a * b;
   result_ = kind_ == Result::Integer ? TData(roundHalfEven(r)) : TData(r);
-  out(0).fire(result_);
+  ownOut(0).fire(result_);
 }
 
 bool THICompare::compare(const TData& a, const TData& b, Op op) {
@@ -209,8 +216,8 @@ THICompare::THICompare(Network& net, Op op, TData second)
 }
 
 void THICompare::run(Event& event) {
-  const bool yes = compare(din(0).readOr(TData::none()), din(1).readOr(second_), op_);
-  out(yes ? 0 : 1).fire(event.value(), event.wire());
+  const bool yes = compare(ownDin(0).readOr(TData::none()), ownDin(1).readOr(second_), op_);
+  ownOut(yes ? 0 : 1).fire(event.value(), event.wire());
 }
 
 THIConvertor::THIConvertor(Network& net, Mode mode, int digits)
@@ -223,14 +230,14 @@ THIConvertor::THIConvertor(Network& net, Mode mode, int digits)
 }
 
 void THIConvertor::run(Event& event) {
-  const TData& x = din(0).read(event);
+  const TData& x = ownDin(0).read(event);
   if (mode_ == Mode::IntToHex) {
     const int32_t n = x.toInt();
     appendHex(result_.makeText(), n, digits_);
   } else {
     result_ = TData(readHex(x.isStr() ? std::string_view(x.str()) : x.toStr()));
   }
-  out(0).fire(result_);
+  ownOut(0).fire(result_);
 }
 
 THIChanelToIndex::THIChanelToIndex(Network& net, size_t channels) : Element(net) {
@@ -239,7 +246,7 @@ THIChanelToIndex::THIChanelToIndex(Network& net, size_t channels) : Element(net)
   for (size_t k = 0; k < channels; ++k) addInput<&THIChanelToIndex::run>();
 }
 
-void THIChanelToIndex::run(size_t channel, Event&) { out(0).fire(TData(int32_t(channel))); }
+void THIChanelToIndex::run(size_t channel, Event&) { ownOut(0).fire(TData(int32_t(channel))); }
 
 THIIndexToChanel::THIIndexToChanel(Network& net, size_t channels) : Element(net) {
   reservePoints(1, channels, 0, 0);
@@ -249,7 +256,7 @@ THIIndexToChanel::THIIndexToChanel(Network& net, size_t channels) : Element(net)
 
 void THIIndexToChanel::run(Event& event) {
   const int32_t k = event.value().toInt();
-  if (k >= 0 && size_t(k) < outputCount()) out(size_t(k)).fire(event.value(), event.wire());
+  if (k >= 0 && size_t(k) < outputCount()) ownOut(size_t(k)).fire(event.value(), event.wire());
 }
 
 THIEventJoin::THIEventJoin(Network& net, size_t wires) : Element(net) {
@@ -258,7 +265,7 @@ THIEventJoin::THIEventJoin(Network& net, size_t wires) : Element(net) {
   for (size_t w = 0; w < wires; ++w) addInput<&THIEventJoin::run>();
 }
 
-void THIEventJoin::run(size_t wire, Event& event) { out(0).fire(event.value(), int(wire)); }
+void THIEventJoin::run(size_t wire, Event& event) { ownOut(0).fire(event.value(), int(wire)); }
 
 THIEventSplit::THIEventSplit(Network& net, size_t wires) : Element(net) {
   reservePoints(1, wires, 0, 0);
@@ -268,7 +275,7 @@ THIEventSplit::THIEventSplit(Network& net, size_t wires) : Element(net) {
 
 void THIEventSplit::run(Event& event) {
   const int w = event.wire();
-  if (w >= 0 && size_t(w) < outputCount()) out(size_t(w)).fire(event.value());
+  if (w >= 0 && size_t(w) < outputCount()) ownOut(size_t(w)).fire(event.value());
 }
 
 THIDataCable::THIDataCable(Network& net, size_t wires) : Element(net) {
@@ -277,7 +284,7 @@ THIDataCable::THIDataCable(Network& net, size_t wires) : Element(net) {
   for (size_t w = 0; w < wires; ++w) addDataOutput<&THIDataCable::wireValue>();
 }
 
-const TData& THIDataCable::wireValue(size_t wire, int) { return din(0).raw(int(wire)); }
+const TData& THIDataCable::wireValue(size_t wire, int) { return ownDin(0).raw(int(wire)); }
 
 THIDataBundle::THIDataBundle(Network& net, size_t wires) : Element(net) {
   reservePoints(0, 0, wires, 1);
@@ -287,7 +294,7 @@ THIDataBundle::THIDataBundle(Network& net, size_t wires) : Element(net) {
 
 const TData& THIDataBundle::wireValue(int wire) {
   if (wire < 0 || size_t(wire) >= dataInputCount()) return TData::none();
-  return din(size_t(wire)).raw();
+  return ownDin(size_t(wire)).raw();
 }
 
 THIBitsToNumber::THIBitsToNumber(Network& net, size_t bits) : Element(net) {
@@ -298,7 +305,7 @@ THIBitsToNumber::THIBitsToNumber(Network& net, size_t bits) : Element(net) {
   addDataOutput<&THIBitsToNumber::number>();
 }
 
-void THIBitsToNumber::run(Event&) { out(0).fire(TData(compute())); }
+void THIBitsToNumber::run(Event&) { ownOut(0).fire(TData(compute())); }
 
 const TData& THIBitsToNumber::number(int) {
   number_ = TData(compute());
@@ -308,7 +315,7 @@ const TData& THIBitsToNumber::number(int) {
 int32_t THIBitsToNumber::compute() {
   uint32_t n = 0;
   for (size_t i = 0; i < dataInputCount(); ++i)
-    if (din(i).readOr(zero_).toInt() != 0) n |= 1u << i;
+    if (ownDin(i).readOr(zero_).toInt() != 0) n |= 1u << i;
   return int32_t(n);
 }
 
@@ -318,7 +325,7 @@ THITimer::THITimer(Network& net, int milliseconds) : Element(net) {
     running_ = true;
     id_ = timers->startOneShot(milliseconds, [this] {
       running_ = false;
-      out(0).fire();
+      ownOut(0).fire();
     });
   }
 }

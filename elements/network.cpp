@@ -136,10 +136,11 @@ const TData& Element::runGetter(Element& e, size_t tag, int wire) {
 }
 
 void Element::reservePoints(size_t inputs, size_t outputs, size_t dataInputs, size_t dataOutputs) {
+  // Taken in the order a handler uses them: its outputs and data inputs beside its fields.
   Arena& arena = net_.arena();
-  inputs_.reserve(arena, inputs_.size() + inputs);
   outputs_.reserve(arena, outputs_.size() + outputs);
   dataInputs_.reserve(arena, dataInputs_.size() + dataInputs);
+  inputs_.reserve(arena, inputs_.size() + inputs);
   dataOutputs_.reserve(arena, dataOutputs_.size() + dataOutputs);
 }
 

@@ -185,7 +185,7 @@ class PointList {
       items_[i].~T();
     }
     items_ = moved;
-    capacity_ = n;
+    capacity_ = uint32_t(n);
   }
   template <class... Args>
   T& emplace_back(Arena& arena, Args&&... args) {
@@ -203,9 +203,10 @@ class PointList {
   }
 
  private:
+  // Counts in 32 bits keep the head of an element small.
   T* items_ = nullptr;
-  size_t size_ = 0;
-  size_t capacity_ = 0;
+  uint32_t size_ = 0;
+  uint32_t capacity_ = 0;
 };
 
 namespace detail {
@@ -265,6 +266,10 @@ class Element {
   DataOutput& addDataOutput(Getter g);
   DataOutput& addDataOutput() { return addDataOutput(DataOutput::Fn(nullptr)); }
 
+  // The element's own points by the numbers it made them with: no range check on the hot path.
+  OutputPoint& ownOut(size_t i) { return outputs_[i]; }
+  DataInput& ownDin(size_t i) { return dataInputs_[i]; }
+
   // Room for this many more points of each kind, so that they are taken in one piece.
   void reservePoints(size_t inputs, size_t outputs, size_t dataInputs, size_t dataOutputs);
 
@@ -305,11 +310,13 @@ class Element {
     std::map<std::pair<size_t, int>, TData> answers;
   };
 
-  Network& net_;
-  PointList<InputPoint> inputs_;
+  // What a handler reaches for first (its outputs and data inputs) comes first, so that a
+  // firing touches one line of the element's head.
   PointList<OutputPoint> outputs_;
   PointList<DataInput> dataInputs_;
+  PointList<InputPoint> inputs_;
   PointList<DataOutput> dataOutputs_;
+  Network& net_;
   std::unique_ptr<Functions> functions_;
 };
 

@@ -169,18 +169,18 @@ void TData::keepText(const TData& v) {
   v.appendTo(makeText());
 }
 
-void TData::appendTo(std::string& out) const {
+void TData::appendOther(std::string& out) const {
   switch (kind_) {
     case Kind::Int: {
       char buf[12];
-      int n = 0;
+      char* first = buf + sizeof buf;
       uint32_t u = int_ < 0 ? 0u - uint32_t(int_) : uint32_t(int_);
       do {
-        buf[n++] = char('0' + u % 10);
+        *--first = char('0' + u % 10);
         u /= 10;
       } while (u != 0);
-      if (int_ < 0) out += '-';
-      while (n > 0) out += buf[--n];
+      if (int_ < 0) *--first = '-';
+      out.append(first, size_t(buf + sizeof buf - first));
       return;
     }
     case Kind::Str:

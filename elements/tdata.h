@@ -56,8 +56,13 @@ class TData {
   double toReal() const;
   // The text of a string value; an empty text for any other kind.
   const std::string& str() const { return kind_ == Kind::Str ? text_->s : emptyText(); }
-  // Appends what toStr() gives.
-  void appendTo(std::string& out) const;
+  // Appends what toStr() gives. Texts, the common case, append without a call.
+  void appendTo(std::string& out) const {
+    if (kind_ == Kind::Str)
+      out += text_->s;
+    else
+      appendOther(out);
+  }
 
   // A setting counts as unset when it is empty, an empty string or a zero number.
   bool isBlankSetting() const;
@@ -82,6 +87,7 @@ class TData {
  private:
   static const TData none_;
   int32_t convertToInt() const;
+  void appendOther(std::string& out) const;
   struct Text {
     uint32_t refs;
     std::string s;
