@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Whole-process figures, side by side, printed as ratios from one run:
 #   - timercalc-cli writing six records against srec_cat writing them from a 96-byte binary;
-#   - timercalc-cli decode and patch of generated firmware files (64 KiB, 1 MiB, 16 MiB of data)
+#   - timercalc-cli decode and patch of generated firmware files (64 KiB to 16 MiB of data)
 #     against a srec_cat copy of the same file, in time and in peak memory, and decode against
 #     plain_hex_check, a plain single-pass check of the same file's records;
 #   - one keystroke through the window's network against the plain encoder, in instructions
@@ -149,6 +149,9 @@ compare_time "six records, srec_cat followed by a sync" \
   "$bin/timercalc-cli $settings -o $work/out.txt" \
   "sh -c 'srec_cat $work/eeprom.bin -binary -offset 0x4200 -o $work/out.hex -intel -obs=16 && sync $work/out.hex $work'"
 goal "timercalc-cli <all settings> -o f, time (both synced)" "${ratio}x srec_cat + sync" "$ratio" 0.5
+# The floor under any command: a process that starts and does nothing.
+compare_time "floor: /bin/true against the same srec_cat" "/bin/true" \
+  "srec_cat $work/eeprom.bin -binary -offset 0x4200 -o $work/out.hex -intel -obs=16"
 a=$(valgrind --tool=callgrind --callgrind-out-file=/dev/null "$bin/timercalc-cli" $settings \
   -o "$work/out.txt" 2>&1 | sed -n 's/.*Collected : //p')
 b=$(valgrind --tool=callgrind --callgrind-out-file=/dev/null srec_cat "$work/eeprom.bin" -binary \
