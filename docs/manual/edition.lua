@@ -1,14 +1,29 @@
 -- Keeps the parts of the manual meant for one edition: a block marked `::: windows`, `::: linux`,
 -- `::: web` or `::: man` (or several, `::: {.linux .man}`) stays only in those editions (the
--- metadata value `edition`); unmarked text is in all of them.
+-- metadata value `edition`); unmarked text is in all of them. With `pictures=no` (a build that
+-- cannot render the window) the pictures are left out rather than shown stale or broken.
 local editions = { windows = true, linux = true, web = true, man = true }
 local wanted
+local pictures = true
 
 function Meta(meta)
   wanted = pandoc.utils.stringify(meta.edition or "")
   if not editions[wanted] then
     error("edition must be windows, linux, web or man, not '" .. wanted .. "'")
   end
+  pictures = pandoc.utils.stringify(meta.pictures or "yes") ~= "no"
+end
+
+local function onlyPicture(block)
+  return not pictures and #block.content == 1 and block.content[1].t == "Image"
+end
+
+function Para(para)
+  if onlyPicture(para) then return {} end
+end
+
+function Image(image)
+  if not pictures then return {} end
 end
 
 function Div(div)
@@ -35,4 +50,4 @@ function Table(table)
   return pandoc.DefinitionList(items)
 end
 
-return { { Meta = Meta }, { Div = Div, Table = Table } }
+return { { Meta = Meta }, { Div = Div, Table = Table }, { Para = Para, Image = Image } }
