@@ -83,8 +83,13 @@ std::vector<std::string> asArgs(
 }  // namespace
 
 ChartCommand::ChartCommand(CLI::App& app) {
+#ifdef _WIN32
+  command_ = app.add_subcommand(
+      "chart", "Draw the day of the eight intervals: one line each in the console, or --svg FILE");
+#else
   command_ = app.add_subcommand(
       "chart", "Draw the day of the eight intervals: one line each in the terminal, or --svg FILE");
+#endif
   command_->add_option("FILE", file_,
                        "A saved file or a whole firmware HEX file to chart instead of settings "
                        "options; - for standard input");
@@ -115,8 +120,13 @@ ChartCommand::ChartCommand(CLI::App& app) {
       ->type_name("FILE");
   command_->add_option("--now", now_, "Mark this time of day with a thin grey line in the SVG")
       ->type_name("HH:MM");
+#ifdef _WIN32
+  // The console is switched to UTF-8 for the run: the choice is the user's alone.
+  command_->add_flag("--ascii", ascii_, "Plain ASCII and English words");
+#else
   command_->add_flag("--ascii", ascii_,
                      "Plain ASCII and English words (also when standard output is not UTF-8)");
+#endif
 }
 
 int ChartCommand::run() const {

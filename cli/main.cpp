@@ -272,8 +272,13 @@ const char* kDescription =
     "                    The options change only what they name in the settings the file\n"
     "                    holds; --from-start starts from the window's start values instead\n"
     "                    (as does a file without EEPROM records)\n"
+#ifdef _WIN32
+    "  chart [FILE]      draws the day of the eight intervals in the console window\n"
+    "                    (settings options or FILE); --svg FILE writes it as an SVG picture\n"
+#else
     "  chart [FILE]      draws the day of the eight intervals in the terminal (settings\n"
     "                    options or FILE); --svg FILE writes it as an SVG picture\n"
+#endif
     "  controls          lists the window's controls as a screen reader names them, in the\n"
     "                    order Tab walks them\n"
     "\n"
@@ -287,7 +292,13 @@ const char* kFooter =
     "  timercalc-cli -i 1=8:00-20:30 -p 3=10 -r 06:15 -c -5 -o timer.txt\n"
     "  timercalc-cli decode --options timer.txt\n"
     "  timercalc-cli -i 1=8:00-20:30 -r 06:15 --asm > eeprom.inc\n"
+#ifdef _WIN32
+    // cmd has no $(...): the options decode prints go in through for /f.
+    "  for /f \"delims=\" %o in ('timercalc-cli decode --options old.hex') do timercalc-cli %o "
+    "-o timer.txt\n"
+#else
     "  timercalc-cli $(timercalc-cli decode --options old.hex) -o timer.txt\n"
+#endif
     "  timercalc-cli patch Timer_nolt.hex -i 2=22:00-6:00 --pulse-length 2=30 -o new.hex\n"
     "  timercalc-cli chart -i 1=8:00-20:30 -i 2=22:00-6:00 -p 3=10";
 
