@@ -83,42 +83,73 @@ target_compile_definitions(win32_tests PRIVATE TIMERCALC_VERSION="${TIMERCALC_VE
 target_link_options(win32_tests PRIVATE -mconsole)
 add_dependencies(win32_tests timercalc timercalc-cli)
 
-# The zip for Windows users: both programs, the README, the licence and the manual pages as plain text. The
-# texts are UTF-8 with a byte-order mark and CR LF line ends, as Notepad reads them right.
+# The zip for Windows users: both programs, the licence, the Russian manual and the command
+# line's reference as plain text, each in its Windows edition. The texts are UTF-8 with a
+# byte-order mark and CR LF line ends, as Notepad reads them right.
 set(TIMERCALC_ZIP_NAME timercalc-${TIMERCALC_VERSION}-windows-x64)
 set(TIMERCALC_ZIP_DIR ${CMAKE_BINARY_DIR}/zip/${TIMERCALC_ZIP_NAME})
-file(GLOB TIMERCALC_MAN_PAGES CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/docs/*.1)
-set(TIMERCALC_MAN_TEXTS)
-foreach(page ${TIMERCALC_MAN_PAGES})
-  get_filename_component(name ${page} NAME_WE)
-  set(text ${TIMERCALC_ZIP_DIR}/${name}.txt)
+# The window has its manual; the command line's page, with W set, leaves out what only Linux has.
+set(TIMERCALC_CLI_TEXT ${TIMERCALC_ZIP_DIR}/timercalc-cli.txt)
+add_custom_command(
+  OUTPUT ${TIMERCALC_CLI_TEXT}
+  COMMAND ${CMAKE_COMMAND} -E make_directory ${TIMERCALC_ZIP_DIR}
+  COMMAND sh -c "{ printf '\\357\\273\\277'; groff -k -man -Tutf8 -P-cbou -rW1 \"$0\" | sed 's/$/\\r/'; } > \"$1\"" ${CMAKE_SOURCE_DIR}/docs/timercalc-cli.1 ${TIMERCALC_CLI_TEXT}
+  DEPENDS ${CMAKE_SOURCE_DIR}/docs/timercalc-cli.1
+  VERBATIM)
+
+# The manual's pictures: the window and its day chart as the window's own screenshot tests take
+# them under wine, in a wine prefix made once for this build folder. wine draws the title bar's
+# buttons with Marlett (Debian's fonts-wine); where any of this is missing the manual goes
+# without pictures rather than with stale ones.
+find_program(TIMERCALC_WINE wine)
+find_program(TIMERCALC_XVFB Xvfb)
+find_program(TIMERCALC_CONVERT convert)
+find_file(TIMERCALC_MARLETT marlett.ttf PATHS /usr/share/wine/fonts /usr/lib/wine/fonts
+          NO_CMAKE_FIND_ROOT_PATH NO_DEFAULT_PATH)
+set(TIMERCALC_WINDOWS_PICTURES)
+if(TIMERCALC_WINE AND TIMERCALC_XVFB AND TIMERCALC_CONVERT AND TIMERCALC_MARLETT
+   AND TARGET win32_tests)
+  set(prefix ${CMAKE_BINARY_DIR}/wine-prefix)
+  set(folder ${CMAKE_BINARY_DIR}/manual-pictures/windows)
+  set(script ${CMAKE_SOURCE_DIR}/cmake/wine_pictures.sh)
   add_custom_command(
-    OUTPUT ${text}
-    COMMAND ${CMAKE_COMMAND} -E make_directory ${TIMERCALC_ZIP_DIR}
-    COMMAND sh -c "{ printf '\\357\\273\\277'; groff -k -man -Tutf8 -P-cbou \"$0\" | sed 's/$/\\r/'; } > \"$1\"" ${page} ${text}
-    DEPENDS ${page}
+    OUTPUT ${prefix}/system.reg
+    COMMAND bash ${script} prefix ${prefix} ${TIMERCALC_MARLETT}
+    COMMENT "Making the wine prefix for the manual's pictures (once)"
     VERBATIM)
-  list(APPEND TIMERCALC_MAN_TEXTS ${text})
-endforeach()
+  set(TIMERCALC_WINDOWS_PICTURES ${folder}/main-window.png ${folder}/day-chart.png)
+  add_custom_command(
+    OUTPUT ${TIMERCALC_WINDOWS_PICTURES}
+    COMMAND bash ${script} shoot ${prefix} $<TARGET_FILE:win32_tests> ${folder}
+    DEPENDS win32_tests ${prefix}/system.reg ${script}
+    COMMENT "Taking the manual's pictures of the window under wine"
+    VERBATIM)
+else()
+  message(STATUS "The Windows manual is made without pictures of the window: they need wine, "
+                 "Xvfb, ImageMagick's convert and wine's Marlett font (fonts-wine), and the tests")
+endif()
+
 # The Russian manual, Windows edition, beside the programs; F1 in the window opens it.
 include(cmake/manual.cmake)
 set(TIMERCALC_MANUAL ${TIMERCALC_ZIP_DIR}/Руководство.html)
-timercalc_manual(windows ${TIMERCALC_MANUAL})
+timercalc_manual(windows ${TIMERCALC_MANUAL} PICTURES ${TIMERCALC_WINDOWS_PICTURES})
 set(TIMERCALC_ZIP ${CMAKE_BINARY_DIR}/${TIMERCALC_ZIP_NAME}.zip)
+# Packed by name, so that nothing an older build left in the folder goes in.
+set(TIMERCALC_ZIP_FILES timercalc.exe timercalc-cli.exe LICENSE.txt timercalc-cli.txt
+    Руководство.html)
+list(TRANSFORM TIMERCALC_ZIP_FILES PREPEND ${TIMERCALC_ZIP_NAME}/ OUTPUT_VARIABLE zip_entries)
 add_custom_command(
   OUTPUT ${TIMERCALC_ZIP}
   COMMAND ${CMAKE_COMMAND} -E make_directory ${TIMERCALC_ZIP_DIR}
   COMMAND ${CMAKE_COMMAND} -E copy $<TARGET_FILE:timercalc> $<TARGET_FILE:timercalc-cli>
           ${TIMERCALC_ZIP_DIR}
   COMMAND sh -c "{ printf '\\357\\273\\277'; sed 's/$/\\r/' \"$0\"; } > \"$1\""
-          ${CMAKE_SOURCE_DIR}/README.md ${TIMERCALC_ZIP_DIR}/README.md
-  COMMAND sh -c "{ printf '\\357\\273\\277'; sed 's/$/\\r/' \"$0\"; } > \"$1\""
           ${CMAKE_SOURCE_DIR}/LICENSE ${TIMERCALC_ZIP_DIR}/LICENSE.txt
   COMMAND ${CMAKE_COMMAND} -E rm -f ${TIMERCALC_ZIP}
   COMMAND ${CMAKE_COMMAND} -E chdir ${CMAKE_BINARY_DIR}/zip
-          ${CMAKE_COMMAND} -E tar cf ${TIMERCALC_ZIP} --format=zip ${TIMERCALC_ZIP_NAME}
-  DEPENDS timercalc timercalc-cli ${CMAKE_SOURCE_DIR}/README.md ${CMAKE_SOURCE_DIR}/LICENSE
-          ${TIMERCALC_MAN_TEXTS} ${TIMERCALC_MANUAL}
+          ${CMAKE_COMMAND} -E tar cf ${TIMERCALC_ZIP} --format=zip ${zip_entries}
+  DEPENDS timercalc timercalc-cli ${CMAKE_SOURCE_DIR}/LICENSE ${TIMERCALC_CLI_TEXT}
+          ${TIMERCALC_MANUAL}
   COMMENT "Packing ${TIMERCALC_ZIP_NAME}.zip"
   VERBATIM)
 add_custom_target(windows_zip ALL DEPENDS ${TIMERCALC_ZIP})
@@ -141,7 +172,7 @@ function(timercalc_msi version output)
     COMMAND ${CMAKE_COMMAND} -E env LC_ALL=C.UTF-8 wixl -a x64 -D Version=${version}
             -D Publisher=${TIMERCALC_PUBLISHER} -D Homepage=${TIMERCALC_HOMEPAGE}
             -D BinDir=${files} -D ManualFile=${staged}
-            -D LicenseFile=${files}/LICENSE.txt -D IconFile=win32/icon.ico -o ${output}.part ${wxs}
+            -D LicenseFile=${files}/LICENSE.txt -D CliText=${files}/timercalc-cli.txt -D IconFile=win32/icon.ico -o ${output}.part ${wxs}
     COMMAND ${CMAKE_COMMAND} -E env LC_ALL=C.UTF-8
             python3 ${CMAKE_SOURCE_DIR}/packaging/msi_texts.py ${wxs} ${output}.part
     COMMAND ${CMAKE_COMMAND} -E rm ${output}.manual.html

@@ -8,7 +8,7 @@ packages=(
   cmake ninja-build g++  # g++: the build machine's compiler, for the tools that render the icon
   g++-mingw-w64-x86-64-posix binutils-mingw-w64-x86-64
   libcli11-dev googletest
-  wine wine64 xvfb xauth
+  wine wine64 fonts-wine xvfb xauth  # fonts-wine: Marlett, for the title bars
   groff-base imagemagick
   pandoc wixl msitools python3
 )

@@ -44,9 +44,11 @@ export WINEDLLOVERRIDES="mscoree,mshtml=;winemenubuilder.exe=d"
 # can fail to start at all. Every run after this is taken as it comes: no repeats.
 timeout 300 wineboot --init >/dev/null 2>&1
 timeout 120 wineserver -w
-# There is no window manager on Xvfb: wine draws the frames and title bars itself.
+# There is no window manager on Xvfb: wine draws the frames and title bars itself, their buttons
+# with Marlett (fonts-wine), which it loads from the prefix's fonts only.
 timeout 60 wine reg add 'HKCU\Software\Wine\X11 Driver' /v Managed /d N /f >/dev/null 2>&1
 timeout 60 wineserver -w
+cp /usr/share/wine/fonts/marlett.ttf "$WINEPREFIX/drive_c/windows/Fonts/"
 wineserver -p  # kept running between the many short runs
 
 # The icon resource, read by an independent reader: ICON0 at 48 first, then the small sizes.
@@ -68,23 +70,39 @@ done
 
 # The texts read right in Notepad: UTF-8 with a byte-order mark, CR LF line ends, and Cyrillic
 # that came through the manual pages' formatting as Cyrillic (not as UTF-8 read as Latin-1).
-for text in "$unpacked"/*.txt "$unpacked"/README.md; do
+# What a user reads: the programs, the licence, the manual and the command line's reference;
+# not the developers' README.
+[ "$(cd "$unpacked" && ls | LC_ALL=C sort | tr '\n' ' ')" = \
+  "LICENSE.txt timercalc-cli.exe timercalc-cli.txt timercalc.exe Руководство.html " ] ||
+  { echo "the zip holds: $(ls "$unpacked")" >&2; exit 1; }
+for text in "$unpacked"/*.txt; do
   if [ "$(head -c 3 "$text" | od -An -tx1 | tr -d ' ')" != efbbbf ] ||
     grep -qv $'\r$' "$text" || grep -q 'Ð' "$text"; then
     echo "$text is not UTF-8 with a byte-order mark and CR LF line ends" >&2
     exit 1
   fi
 done
-grep -q '“Интервал”' "$unpacked/timercalc.txt"
-# The Russian manual, Windows edition: one file with its pictures inside, and no word of another
-# system.
+grep -q '“Суточный график”' "$unpacked/timercalc-cli.txt"
+# Every text a Windows user reads speaks of Windows only: the manual, the command line's
+# reference and its --help. The manual is one file with its pictures inside.
+other_systems='linux|unix|debian|qt|man|apt|xdg|terminal|chattr|ulimit|locale'
 manual="$unpacked/Руководство.html"
 grep -q '<html [^>]*lang="ru"' "$manual" && grep -q 'src="data:image/png;base64,' "$manual"
-if grep -o 'src="[^d][^"]*"' "$manual" | grep . ||
-  grep -Eiw 'linux|unix|debian|qt|man|apt|xdg|terminal' "$manual"; then
-  echo "$manual refers to a file beside it or speaks of another system" >&2
+if grep -o 'src="[^d][^"]*"' "$manual" | grep .; then
+  echo "$manual refers to a file beside it" >&2
   exit 1
 fi
+for command in "" decode patch chart controls; do
+  # shellcheck disable=SC2086  # no command: the program's own help
+  wine "$unpacked/timercalc-cli.exe" $command --help
+done >"$work/help.txt"
+grep -q 'Usage: timercalc-cli chart' "$work/help.txt"
+for text in "$manual" "$unpacked/timercalc-cli.txt" "$work/help.txt"; do
+  if grep -Eiw "$other_systems" "$text" || grep -F -e /usr/ -e '$(' "$text"; then
+    echo "$text speaks of another system" >&2
+    exit 1
+  fi
+done
 
 echo "== timercalc-cli.exe: the command-line tables"
 # The tests of the Linux writer itself (file modes, links, a file-size limit) stay out.
@@ -154,7 +172,7 @@ sys.exit(not all(n.encode("utf-16-le") in data or (n.isascii() and n.encode() in
 }
 expect_installed() {  # $1: the version the one entry shows
   local file
-  for file in timercalc.exe timercalc-cli.exe LICENSE.txt Руководство.html; do
+  for file in timercalc.exe timercalc-cli.exe LICENSE.txt timercalc-cli.txt Руководство.html; do
     cmp "$installed/$file" "$unpacked/$file"
   done
   [ "$(entries)" = "$1|The timercalc developers" ] ||

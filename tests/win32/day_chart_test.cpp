@@ -229,7 +229,8 @@ TEST_F(DayChartWindowTest, OpensBesideTheMainWindowWithWordsInTheDialogFont) {
   EXPECT_EQ(list.tipAt(g.xOf(12 * H), (g.rowTop(0) + g.rowTop(1)) / 2), "Интервал 1: 08:00–20:30");
 }
 
-// For a person to look at: build-win/screenshots/day-chart.bmp (the test script makes it PNG).
+// For a person to look at, and the manual's picture: a day with every kind of row, as
+// build-win/screenshots/day-chart.bmp (the test script makes it PNG).
 // The folder as the process started: other tests move the current folder about.
 const std::optional<fs::path> kShotFolder = [] {
   const char* folder = std::getenv("TIMERCALC_SCREENSHOTS");
@@ -246,7 +247,11 @@ TEST_F(DayChartWindowTest, Screenshot) {
   type(form.interval(3).pulse(), L"10");
   typeTimes(4, L"23", L"0", L"23", L"0");
   typeTimes(5, L"7", L"10", L"9", L"20");
+  typeTimes(6, L"23", L"59", L"0", L"0");
+  SendMessageW(win32::Views::hwndOf(form.interval(6).pulseBox()), BM_CLICK, 0, 0);
+  type(form.interval(6).pulse(), L"255");
   typeTimes(7, L"12", L"0", L"18", L"45");
+  SendMessageW(win32::Views::hwndOf(form.interval(8).pulseBox()), BM_CLICK, 0, 0);
   chart->show(views->root());
   chart->setTimeOfDay(15 * H + 40 * 60);
   pumpFor(200);
