@@ -113,7 +113,7 @@ if(TIMERCALC_WINE AND TIMERCALC_XVFB AND TIMERCALC_CONVERT AND TIMERCALC_MARLETT
   set(folder ${CMAKE_BINARY_DIR}/manual-pictures/windows)
   set(script ${CMAKE_SOURCE_DIR}/cmake/wine_pictures.sh)
   add_custom_command(
-    OUTPUT ${prefix}/system.reg
+    OUTPUT ${prefix}/made-for-timercalc
     COMMAND bash ${script} prefix ${prefix} ${TIMERCALC_MARLETT}
     COMMENT "Making the wine prefix for the manual's pictures (once)"
     VERBATIM)
@@ -121,7 +121,7 @@ if(TIMERCALC_WINE AND TIMERCALC_XVFB AND TIMERCALC_CONVERT AND TIMERCALC_MARLETT
   add_custom_command(
     OUTPUT ${TIMERCALC_WINDOWS_PICTURES}
     COMMAND bash ${script} shoot ${prefix} $<TARGET_FILE:win32_tests> ${folder}
-    DEPENDS win32_tests ${prefix}/system.reg ${script}
+    DEPENDS win32_tests ${prefix}/made-for-timercalc ${script}
     COMMENT "Taking the manual's pictures of the window under wine"
     VERBATIM)
 else()

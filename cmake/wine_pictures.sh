@@ -37,6 +37,8 @@ case $what in
     # The title bar's buttons are Marlett's glyphs; wine loads it from the prefix's fonts only.
     cp "$3" "$prefix.part/drive_c/windows/Fonts/marlett.ttf"
     mv "$prefix.part" "$prefix"
+    # What the build goes by: wine itself rewrites the prefix's registry files on every run.
+    touch "$prefix/made-for-timercalc"
     ;;
   shoot)
     tests=$3 folder=$4
