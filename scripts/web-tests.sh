@@ -11,6 +11,11 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 
 ./scripts/web.sh
+# The zip carries what a user reads, the manual and the licence, not the developers' README.
+zip=$(ls -t build-web/timercalc-*-web.zip | head -n 1)
+entries=$(cmake -E tar tf "$zip" | sed 's|^[^/]*/||' | grep -v '^site/.' | LC_ALL=C sort | tr '\n' ' ')
+[ "$entries" = " LICENSE.txt site/ timercalc.html Руководство.html " ] ||
+  { echo "$zip holds: $entries" >&2; exit 1; }
 # The command line that gives the expected bytes, built as ./test.sh builds it.
 if [ ! -f build/build.ninja ]; then
   ./scripts/deps.sh
