@@ -20,6 +20,7 @@
 #include "intervals/day_chart.h"
 #include "intervals/interval_panel.h"
 #include "main_window_fixture.h"
+#include "qt/tools/day_scene.h"
 
 namespace tc {
 namespace {
@@ -193,26 +194,12 @@ TEST_F(DayChartWindowTest, TheContextMenuOpensItToo) {
   EXPECT_TRUE(chart->isVisible());
 }
 
-// For a person to look at: a day with every kind of row.
+// For a person to look at: the day the manual's picture shows.
 TEST_F(DayChartWindowTest, Screenshot) {
   gui::DayChartWindow* chart = openChart();
   ASSERT_NE(chart, nullptr);
-  typeTimes(1, "8", "0", "20", "30");
-  typeTimes(2, "22", "0", "6", "0");
-  typeTimes(3, "6", "15", "0", "0");
-  QTest::mouseClick(viewOf<QCheckBox>(form.interval(3).pulseBox()), Qt::LeftButton, {},
-                    QPoint(5, 5));
-  typeIn(form.interval(3).pulse(), "10");
-  typeTimes(4, "23", "0", "23", "0");
-  typeTimes(5, "7", "10", "9", "20");
-  typeTimes(6, "23", "59", "0", "0");
-  QTest::mouseClick(viewOf<QCheckBox>(form.interval(6).pulseBox()), Qt::LeftButton, {},
-                    QPoint(5, 5));
-  typeIn(form.interval(6).pulse(), "255");
-  typeTimes(7, "12", "0", "18", "45");
-  QTest::mouseClick(viewOf<QCheckBox>(form.interval(8).pulseBox()), Qt::LeftButton, {},
-                    QPoint(5, 5));
-  chart->setTimeOfDay(15 * H + 40 * 60);
+  gui::typeEveryKindOfDay(form);
+  chart->setTimeOfDay(gui::kDaySceneNow);
   chart->resize(960, 360);
   QTest::qWait(1);
   QDir().mkpath(TIMERCALC_SCREENSHOTS);
