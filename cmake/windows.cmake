@@ -172,7 +172,8 @@ function(timercalc_msi version output)
     COMMAND ${CMAKE_COMMAND} -E env LC_ALL=C.UTF-8 wixl -a x64 -D Version=${version}
             -D Publisher=${TIMERCALC_PUBLISHER} -D Homepage=${TIMERCALC_HOMEPAGE}
             -D BinDir=${files} -D ManualFile=${staged}
-            -D LicenseFile=${files}/LICENSE.txt -D CliText=${files}/timercalc-cli.txt -D IconFile=win32/icon.ico -o ${output}.part ${wxs}
+            -D LicenseFile=${files}/LICENSE.txt -D CliText=${files}/timercalc-cli.txt
+            -D IconFile=win32/icon.ico -o ${output}.part ${wxs}
     COMMAND ${CMAKE_COMMAND} -E env LC_ALL=C.UTF-8
             python3 ${CMAKE_SOURCE_DIR}/packaging/msi_texts.py ${wxs} ${output}.part
     COMMAND ${CMAKE_COMMAND} -E rm ${output}.manual.html

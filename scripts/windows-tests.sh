@@ -68,13 +68,13 @@ for exe in "$unpacked"/*.exe; do
   fi
 done
 
-# The texts read right in Notepad: UTF-8 with a byte-order mark, CR LF line ends, and Cyrillic
-# that came through the manual pages' formatting as Cyrillic (not as UTF-8 read as Latin-1).
 # What a user reads: the programs, the licence, the manual and the command line's reference;
 # not the developers' README.
 [ "$(cd "$unpacked" && ls | LC_ALL=C sort | tr '\n' ' ')" = \
   "LICENSE.txt timercalc-cli.exe timercalc-cli.txt timercalc.exe Руководство.html " ] ||
   { echo "the zip holds: $(ls "$unpacked")" >&2; exit 1; }
+# The texts read right in Notepad: UTF-8 with a byte-order mark, CR LF line ends, and Cyrillic
+# that came through the manual page's formatting as Cyrillic (not as UTF-8 read as Latin-1).
 for text in "$unpacked"/*.txt; do
   if [ "$(head -c 3 "$text" | od -An -tx1 | tr -d ' ')" != efbbbf ] ||
     grep -qv $'\r$' "$text" || grep -q 'Ð' "$text"; then
