@@ -326,10 +326,12 @@ TEST_F(CommandsTest, EveryWindowAnswersTheTablesShortcuts) {
   for (const commandkeys::Row& row : commandkeys::kRows) {
     SCOPED_TRACE(::testing::PrintToString(row));
     const bool inChart = std::string(row.window) == "chart";
-    if (inChart)
+    if (inChart) {
       chart.show(views->root());
-    else if (chart.hwnd())
+    } else if (chart.hwnd()) {
       DestroyWindow(chart.hwnd());
+      showWindow();  // a menu shows over the window in front
+    }
     ASSERT_EQ(chart.hwnd() != nullptr, inChart);
     const std::optional<Shortcut> keys = Shortcut::parse(row.keys);
     ASSERT_TRUE(keys);
