@@ -1,5 +1,6 @@
 #include "app/window_commands.h"
 
+#include "app/day_chart_feed.h"
 #include "app/main_form.h"
 #include "app/settings_entry.h"
 #include "firmware/intel_hex.h"
@@ -105,6 +106,214 @@ std::optional<std::string> ScriptedOpenDialog::askOpenPath(const OpenDialogReque
   std::optional<std::string> a = std::move(answers_.front());
   answers_.pop_front();
   return a;
+}
+
+std::string Shortcut::text() const {
+  std::string t;
+  if (ctrl) t += "Ctrl+";
+  if (shift) t += "Shift+";
+  if (alt) t += "Alt+";
+  switch (key) {
+    case Key::Letter:
+      return t + letter;
+    case Key::F1:
+      return t + "F1";
+    case Key::F10:
+      return t + "F10";
+    case Key::Menu:
+      return t + "Menu";
+  }
+  return t;
+}
+
+std::optional<Shortcut> Shortcut::parse(std::string_view text) {
+  Shortcut s;
+  for (;;) {
+    auto take = [&](std::string_view prefix, bool& flag) {
+      if (text.substr(0, prefix.size()) != prefix || flag) return false;
+      flag = true;
+      text.remove_prefix(prefix.size());
+      return true;
+    };
+    if (!take("Ctrl+", s.ctrl) && !take("Shift+", s.shift) && !take("Alt+", s.alt)) break;
+  }
+  if (text.size() == 1 && text[0] >= 'A' && text[0] <= 'Z') {
+    s.letter = text[0];
+  } else if (text == "F1") {
+    s.key = Key::F1;
+  } else if (text == "F10") {
+    s.key = Key::F10;
+  } else if (text == "Menu") {
+    s.key = Key::Menu;
+  } else {
+    return std::nullopt;
+  }
+  return s;
+}
+
+namespace {
+
+Shortcut ctrl(char letter, bool shift = false) {
+  Shortcut s;
+  s.letter = letter;
+  s.ctrl = true;
+  s.shift = shift;
+  return s;
+}
+
+Shortcut named(Shortcut::Key key, bool shift = false) {
+  Shortcut s;
+  s.key = key;
+  s.shift = shift;
+  return s;
+}
+
+}  // namespace
+
+const std::vector<CommandSpec>& commandTable() {
+  // Opening settings, writing the records and the manual make as much sense over the chart as
+  // over the entries; Ctrl+G there brings the chart to the front. The chart has no menu of its
+  // own: the menu keys ask the control with the focus for its menu, and the chart has no controls.
+  static const std::vector<CommandSpec> table{
+      {Command::OpenSettings,
+       "open-settings",
+       kOpenSettingsItem,
+       0,
+       {ctrl('O')},
+       true,
+       true,
+       CommandNeeds::FormCommands,
+       WindowCommand::OpenSettings},
+      {Command::WriteFirmware,
+       "write-firmware",
+       kWriteFirmwareItem,
+       0,
+       {ctrl('S', true)},
+       true,
+       true,
+       CommandNeeds::FormCommands,
+       WindowCommand::WriteFirmware},
+      {Command::DayChart,
+       "day-chart",
+       kDayChartItem,
+       1,
+       {ctrl('G')},
+       true,
+       true,
+       CommandNeeds::DayChart,
+       std::nullopt},
+      {Command::Manual,
+       "manual",
+       nullptr,
+       2,
+       {named(Shortcut::Key::F1)},
+       true,
+       true,
+       CommandNeeds::Nothing,
+       std::nullopt},
+      {Command::ContextMenu,
+       "context-menu",
+       nullptr,
+       3,
+       {named(Shortcut::Key::F10, true), named(Shortcut::Key::Menu)},
+       true,
+       false,
+       CommandNeeds::Nothing,
+       std::nullopt},
+  };
+  return table;
+}
+
+const CommandSpec& commandSpec(Command command) {
+  for (const CommandSpec& spec : commandTable())
+    if (spec.command == command) return spec;
+  return commandTable().front();  // every command has its line
+}
+
+std::optional<Command> commandNamed(std::string_view name) {
+  for (const CommandSpec& spec : commandTable())
+    if (spec.name == name) return spec.command;
+  return std::nullopt;
+}
+
+bool commandAvailable(Command command, CommandWindow window, const CommandContext& context) {
+  const CommandSpec& spec = commandSpec(command);
+  if (!(window == CommandWindow::Main ? spec.inMain : spec.inChart)) return false;
+  switch (spec.needs) {
+    case CommandNeeds::FormCommands:
+      return context.formCommands;
+    case CommandNeeds::DayChart:
+      return context.dayChart;
+    case CommandNeeds::Nothing:
+      break;
+  }
+  return true;
+}
+
+std::optional<Command> commandForKey(CommandWindow window, const Shortcut& pressed,
+                                     const CommandContext& context) {
+  for (const CommandSpec& spec : commandTable())
+    for (const Shortcut& key : spec.keys)
+      if (key == pressed && commandAvailable(spec.command, window, context)) return spec.command;
+  return std::nullopt;
+}
+
+std::vector<MenuEntry> contextMenu(CommandWindow window, const CommandContext& context) {
+  std::vector<MenuEntry> menu;
+  if (!commandAvailable(Command::ContextMenu, window, context)) return menu;
+  int group = -1;
+  for (const CommandSpec& spec : commandTable()) {
+    if (!spec.item || !commandAvailable(spec.command, window, context)) continue;
+    if (group >= 0 && spec.menuGroup != group) menu.push_back({});
+    group = spec.menuGroup;
+    menu.push_back({spec.command, spec.item, spec.keys.empty() ? "" : spec.keys.front().text()});
+  }
+  return menu;
+}
+
+namespace {
+
+std::string jsonString(std::string_view s) {
+  std::string out = "\"";
+  for (char c : s) {
+    if (c == '"' || c == '\\')
+      out += std::string("\\") + c;
+    else if (static_cast<unsigned char>(c) < 0x20)
+      out += "\\u00" + std::string{"0123456789abcdef"[c >> 4], "0123456789abcdef"[c & 15]};
+    else
+      out += c;
+  }
+  return out + "\"";
+}
+
+const char* jsonBool(bool b) { return b ? "true" : "false"; }
+
+}  // namespace
+
+std::string commandTableJson() {
+  std::string json = "[";
+  for (const CommandSpec& spec : commandTable()) {
+    if (json.size() > 1) json += ",";
+    json += "{\"name\":" + jsonString(spec.name) +
+            ",\"item\":" + (spec.item ? jsonString(spec.item) : std::string("null")) +
+            ",\"group\":" + std::to_string(spec.menuGroup) + ",\"keys\":[";
+    for (size_t i = 0; i < spec.keys.size(); ++i) {
+      const Shortcut& k = spec.keys[i];
+      const std::string key = k.key == Shortcut::Key::Letter ? std::string(1, k.letter)
+                              : k.key == Shortcut::Key::F1   ? "F1"
+                              : k.key == Shortcut::Key::F10  ? "F10"
+                                                             : "Menu";
+      json += std::string(i ? "," : "") + "{\"key\":" + jsonString(key) +
+              ",\"ctrl\":" + jsonBool(k.ctrl) + ",\"shift\":" + jsonBool(k.shift) +
+              ",\"alt\":" + jsonBool(k.alt) + ",\"text\":" + jsonString(k.text()) + "}";
+    }
+    const char* needs = spec.needs == CommandNeeds::FormCommands ? "form-commands"
+                        : spec.needs == CommandNeeds::DayChart   ? "day-chart"
+                                                                 : "nothing";
+    json += std::string("],\"main\":") + jsonBool(spec.inMain) +
+            ",\"chart\":" + jsonBool(spec.inChart) + ",\"needs\":" + jsonString(needs) + "}";
+  }
+  return json + "]";
 }
 
 }  // namespace tc

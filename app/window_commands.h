@@ -6,6 +6,7 @@
 #include <deque>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "elements/controls.h"
@@ -62,5 +63,71 @@ class ScriptedOpenDialog : public OpenDialogPort {
   std::deque<std::optional<std::string>> answers_;
   std::vector<OpenDialogRequest> requests_;
 };
+
+// Every command a window offers beyond its controls, as each front end shows and answers it: the
+// menu's items, the shortcuts and the windows they hold in all come from this table.
+enum class Command { OpenSettings, WriteFirmware, DayChart, Manual, ContextMenu };
+
+// The main window and the day chart's window.
+enum class CommandWindow { Main, Chart };
+
+// A key with its modifiers, the same on every platform; each front end maps it to its own keys.
+struct Shortcut {
+  enum class Key { Letter, F1, F10, Menu };
+  Key key = Key::Letter;
+  char letter = 0;  // 'A'..'Z' for a letter key
+  bool ctrl = false, shift = false, alt = false;
+  bool operator==(const Shortcut&) const = default;
+  // As a menu shows it: "Ctrl+Shift+S", "F1", "Shift+F10", "Menu".
+  std::string text() const;
+  // The reverse of text(); nothing for anything else.
+  static std::optional<Shortcut> parse(std::string_view text);
+};
+
+// What the command needs of the window to be there.
+enum class CommandNeeds {
+  Nothing,
+  FormCommands,  // the form takes its commands (a handler is set)
+  DayChart,      // the front end has a day chart
+};
+
+struct CommandSpec {
+  Command command;
+  const char* name;            // stable, for the page and the tests: "open-settings"...
+  const char* item;            // the context menu's text; null where the command is not in the menu
+  int menuGroup;               // the menu puts a separator between groups
+  std::vector<Shortcut> keys;  // the first is the one the menu shows
+  bool inMain, inChart;
+  CommandNeeds needs;
+  std::optional<WindowCommand> form;  // the form's own command it runs, if it is one
+};
+
+// What a window has at the moment.
+struct CommandContext {
+  bool formCommands = false;
+  bool dayChart = false;
+};
+
+// In the menu's order.
+const std::vector<CommandSpec>& commandTable();
+const CommandSpec& commandSpec(Command command);
+std::optional<Command> commandNamed(std::string_view name);
+// The command holds in `window` and has what it needs there.
+bool commandAvailable(Command command, CommandWindow window, const CommandContext& context);
+// What `pressed` does in `window`, if anything.
+std::optional<Command> commandForKey(CommandWindow window, const Shortcut& pressed,
+                                     const CommandContext& context);
+
+// An item of the context menu: a command with its text and its shortcut's, or a separator.
+struct MenuEntry {
+  std::optional<Command> command;
+  std::string text, keys;
+};
+// The window's context menu; empty where it would have no item.
+std::vector<MenuEntry> contextMenu(CommandWindow window, const CommandContext& context);
+
+// The table as JSON, for the page's script: [{"name", "item", "group", "keys": [{"key",
+// "ctrl", "shift", "alt"}], "main", "chart", "needs"}], keys named as text() names them.
+std::string commandTableJson();
 
 }  // namespace tc

@@ -28,6 +28,8 @@
 #include <map>
 #include <optional>
 
+#include "app/focus_order.h"
+#include "app/text_offsets.h"
 #include "app/window_commands.h"
 #include "qt/day_chart_window.h"
 #include "qt/manual.h"
@@ -39,11 +41,68 @@ namespace {
 QString qs(const std::string& s) { return QString::fromUtf8(s.data(), qsizetype(s.size())); }
 
 // Models count carets in bytes of UTF-8, Qt in UTF-16 units.
-int toQtPos(const std::string& text, int bytes) {
-  const size_t n = size_t(std::clamp(bytes, 0, int(text.size())));
-  return int(QString::fromUtf8(text.data(), qsizetype(n)).size());
+int toQtPos(const std::string& text, int bytes) { return utf16Offset(text, bytes); }
+int toModelPos(const QString& text, int pos) { return utf8Offset(text.toStdString(), pos); }
+
+QKeySequence keysOf(const Shortcut& s) {
+  Qt::Key key = Qt::Key_Menu;
+  switch (s.key) {
+    case Shortcut::Key::Letter:
+      key = Qt::Key(Qt::Key_A + (s.letter - 'A'));
+      break;
+    case Shortcut::Key::F1:
+      key = Qt::Key_F1;
+      break;
+    case Shortcut::Key::F10:
+      key = Qt::Key_F10;
+      break;
+    case Shortcut::Key::Menu:
+      break;
+  }
+  Qt::KeyboardModifiers mods;
+  if (s.ctrl) mods |= Qt::ControlModifier;
+  if (s.shift) mods |= Qt::ShiftModifier;
+  if (s.alt) mods |= Qt::AltModifier;
+  return QKeySequence(QKeyCombination(mods, key));
 }
-int toModelPos(const QString& text, int pos) { return int(text.left(pos).toUtf8().size()); }
+
+// The shortcut a key press gives, if it is one the commands know.
+std::optional<Shortcut> shortcutOf(const QKeyEvent* e) {
+  const Qt::KeyboardModifiers mods = e->modifiers() & ~Qt::KeypadModifier;
+  if (mods & ~(Qt::ControlModifier | Qt::ShiftModifier | Qt::AltModifier)) return std::nullopt;
+  Shortcut s;
+  if (e->key() >= Qt::Key_A && e->key() <= Qt::Key_Z)
+    s.letter = char('A' + (e->key() - Qt::Key_A));
+  else if (e->key() == Qt::Key_F1)
+    s.key = Shortcut::Key::F1;
+  else if (e->key() == Qt::Key_F10)
+    s.key = Shortcut::Key::F10;
+  else if (e->key() == Qt::Key_Menu)
+    s.key = Shortcut::Key::Menu;
+  else
+    return std::nullopt;
+  s.ctrl = mods & Qt::ControlModifier;
+  s.shift = mods & Qt::ShiftModifier;
+  s.alt = mods & Qt::AltModifier;
+  return s;
+}
+
+// The actions' names, by which tests and tools find them.
+const char* actionName(Command c) {
+  switch (c) {
+    case Command::OpenSettings:
+      return "OpenSettingsAction";
+    case Command::WriteFirmware:
+      return "WriteFirmwareAction";
+    case Command::DayChart:
+      return "DayChartAction";
+    case Command::Manual:
+      return "ManualAction";
+    case Command::ContextMenu:
+      break;
+  }
+  return "ContextMenuAction";
+}
 
 Qt::Alignment horizontal(Align a) {
   switch (a) {
@@ -117,24 +176,20 @@ class WindowView final : public View<QWidget, THIMainForm> {
     setWindowIcon(iconFor(m.icon()));
     setAttribute(Qt::WA_QuitOnClose, false);
     // The commands beyond the window's controls: window-wide shortcuts, so they work with the
-    // focus in an entry too, and the same actions in the context menu.
-    openAction_ = command(kOpenSettingsItem, QKeySequence(Qt::CTRL | Qt::Key_O),
-                          WindowCommand::OpenSettings, "OpenSettingsAction");
-    writeAction_ = command(kWriteFirmwareItem, QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_S),
-                           WindowCommand::WriteFirmware, "WriteFirmwareAction");
-    // The day chart is the view's own: a second window over the same models.
-    chartAction_ = new QAction(qs(kDayChartItem), this);
-    chartAction_->setObjectName("DayChartAction");
-    chartAction_->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_G));
-    chartAction_->setShortcutContext(Qt::WindowShortcut);
-    connect(chartAction_, &QAction::triggered, this, [this] { showDayChart(); });
-    addAction(chartAction_);
-    auto* manual = new QAction(this);  // F1, as in any program
-    manual->setObjectName("ManualAction");
-    manual->setShortcut(QKeySequence(Qt::Key_F1));
-    manual->setShortcutContext(Qt::WindowShortcut);
-    connect(manual, &QAction::triggered, this, [this] { openManual(this, manualPath()); });
-    addAction(manual);
+    // focus in an entry too, and the same actions in the context menu. The menu keys are the
+    // controls' own (keyboardMenu).
+    for (const CommandSpec& spec : commandTable()) {
+      if (spec.command == Command::ContextMenu) continue;
+      auto* action = new QAction(spec.item ? qs(spec.item) : QString(), this);
+      action->setObjectName(actionName(spec.command));
+      QList<QKeySequence> keys;
+      for (const Shortcut& k : spec.keys) keys << keysOf(k);
+      action->setShortcuts(keys);
+      action->setShortcutContext(Qt::WindowShortcut);
+      connect(action, &QAction::triggered, this, [this, c = spec.command] { run(c); });
+      addAction(action);
+      actions_[spec.command] = action;
+    }
     setAcceptDrops(true);
   }
   // A file dropped on any control counts as dropped on the window: entry boxes would otherwise
@@ -175,14 +230,19 @@ class WindowView final : public View<QWidget, THIMainForm> {
       e->ignore();
       return;
     }
+    const std::vector<MenuEntry> items = contextMenu(CommandWindow::Main, context());
+    if (items.empty()) {
+      e->ignore();
+      return;
+    }
     QMenu menu(this);
     menu.setObjectName("WindowMenu");
-    if (model_->hasCommands()) {
-      menu.addAction(openAction_);
-      menu.addAction(writeAction_);
-      menu.addSeparator();
+    for (const MenuEntry& item : items) {
+      if (item.command)
+        menu.addAction(actions_.at(*item.command));
+      else
+        menu.addSeparator();
     }
-    menu.addAction(chartAction_);
     menu.exec(e->globalPos());
   }
   void dragEnterEvent(QDragEnterEvent* e) override { fileDrop(e); }
@@ -205,17 +265,19 @@ class WindowView final : public View<QWidget, THIMainForm> {
   }
 
  private:
-  QAction* command(const char* text, const QKeySequence& keys, WindowCommand which,
-                   const char* name) {
-    auto* action = new QAction(qs(text), this);
-    action->setObjectName(name);
-    action->setShortcut(keys);
-    action->setShortcutContext(Qt::WindowShortcut);
-    connect(action, &QAction::triggered, this, [this, which] {
-      if (model_) model_->userCommand(which);
-    });
-    addAction(action);
-    return action;
+  // The day chart is the view's own, a second window over the same models: always there.
+  CommandContext context() const { return {model_ && model_->hasCommands(), true}; }
+
+  void run(Command c) {
+    if (!model_ || !commandAvailable(c, CommandWindow::Main, context())) return;
+    if (const std::optional<WindowCommand> form = commandSpec(c).form) {
+      model_->userCommand(*form);
+    } else if (c == Command::DayChart) {
+      showDayChart();
+    } else if (c == Command::Manual) {
+      QWidget* active = QApplication::activeWindow();
+      openManual(active == chart_ ? active : this, manualPath());
+    }
   }
   // Takes a drag of one local file; the file is opened once the drop is over, so that a message
   // about it does not hold the dragging program up. The drop is always a copy, whatever the source
@@ -241,10 +303,10 @@ class WindowView final : public View<QWidget, THIMainForm> {
   // The Menu key and Shift+F10 open the menu of the control with the focus, where a right click
   // on it would: a text box its own, anything else the window's.
   bool keyboardMenu(QObject* watched, QKeyEvent* e) {
-    const bool menuKey = e->key() == Qt::Key_Menu && e->modifiers() == Qt::NoModifier;
-    const bool shiftF10 = e->key() == Qt::Key_F10 && e->modifiers() == Qt::ShiftModifier;
+    const std::optional<Shortcut> keys = shortcutOf(e);
     auto* w = qobject_cast<QWidget*>(watched);
-    if (!(menuKey || shiftF10) || !w) return false;
+    if (!keys || !w || commandForKey(CommandWindow::Main, *keys, context()) != Command::ContextMenu)
+      return false;
     const QPoint at = w->rect().center();
     QContextMenuEvent menu(QContextMenuEvent::Keyboard, at, w->mapToGlobal(at));
     QApplication::sendEvent(w, &menu);
@@ -280,7 +342,12 @@ class WindowView final : public View<QWidget, THIMainForm> {
   // goes.
   void showDayChart() {
     if (!model_) return;
-    if (!chart_) chart_ = new DayChartWindow(*model_, this);
+    if (!chart_) {
+      chart_ = new DayChartWindow(*model_, this);
+      // The commands that hold over the chart too: the same actions, so the same keys.
+      for (const auto& [c, action] : actions_)
+        if (commandSpec(c).inChart) chart_->addAction(action);
+    }
     // Opened anew beside the window, never over its panels; once open, where the user put it.
     if (!chart_->isVisible()) chart_->placeBeside(this);
     chart_->show();
@@ -289,9 +356,7 @@ class WindowView final : public View<QWidget, THIMainForm> {
   }
 
   std::function<void()> onClosed_;
-  QAction* openAction_ = nullptr;
-  QAction* writeAction_ = nullptr;
-  QAction* chartAction_ = nullptr;
+  std::map<Command, QAction*> actions_;
   DayChartWindow* chart_ = nullptr;
   Rect placed_{-1, -1, -1, -1};
   QMargins margins_{-1, -1, -1, -1};
@@ -521,7 +586,8 @@ void setFocusOrder(Control& root) {
     if (before) QWidget::setTabOrder(before, w);
     before = w;
   }
-  if (!stops.empty()) stops.begin()->second->setFocus(Qt::OtherFocusReason);
+  if (Control* first = firstFocusStop(root))
+    if (QWidget* w = widgetOf(*first)) w->setFocus(Qt::OtherFocusReason);
 }
 
 }  // namespace

@@ -11,8 +11,10 @@
 #include <vector>
 
 #include "app/day_chart_feed.h"
+#include "app/focus_order.h"
 #include "app/main_form.h"
 #include "app/program.h"
+#include "app/text_offsets.h"
 #include "app/window_commands.h"
 #include "elements/controls.h"
 #include "elements/ports.h"
@@ -31,9 +33,9 @@ void tc_page_show(int id, const char* text, int caret, int selection, int enable
 void tc_page_speak(int id, const char* name, const char* description, int focus);
 void tc_page_picture(int id, const uint32_t* pixels, int width, int height);
 void tc_page_icon(const uint32_t* pixels, int width, int height);
-void tc_page_ready(int commands, const char* openItem, const char* writeItem,
-                   const char* openCaption, const char* writeCaption, double inputLimit,
-                   const char* chartItem, const char* chartTitle);
+void tc_page_order(int id, const char* children);
+void tc_page_ready(int commands, const char* commandTable, const char* openCaption,
+                   const char* writeCaption, double inputLimit, const char* chartTitle);
 void tc_page_chart_changed();
 void tc_page_message(const char* text, const char* caption);
 void tc_page_timer_start(double id, int milliseconds);
@@ -152,7 +154,9 @@ class View final : public ControlView {
       case Control::Kind::Image:
         break;
     }
-    tc_page_show(id_, text.c_str(), caret, selection, c.enabled() ? 1 : 0, c.visible() ? 1 : 0,
+    // The page counts carets in UTF-16 units.
+    const int start = utf16Offset(text, caret), end = utf16Offset(text, caret + selection);
+    tc_page_show(id_, text.c_str(), start, end - start, c.enabled() ? 1 : 0, c.visible() ? 1 : 0,
                  checked);
     if (!spoken_ || c.accessibleName() != name_ || c.accessibleDescription() != description_) {
       spoken_ = true;
@@ -238,6 +242,20 @@ void buildViews(THIMainForm& window) {
   });
 }
 
+// The order in which Tab reaches each container's controls.
+void orderViews(THIMainForm& window) {
+  Page& p = page();
+  std::map<const Control*, int> ids;
+  for (size_t i = 0; i < p.controls.size(); ++i) ids[p.controls[i]] = int(i);
+  window.forEach([&](Control& c) {
+    if (c.children().empty()) return;
+    std::string order;
+    for (const Control* k : childrenInFocusOrder(c))
+      order += (order.empty() ? "" : ",") + std::to_string(ids.at(k));
+    tc_page_order(ids.at(&c), order.c_str());
+  });
+}
+
 Control* control(int id) {
   Page& p = page();
   return id >= 0 && size_t(id) < p.controls.size() ? p.controls[size_t(id)] : nullptr;
@@ -250,14 +268,17 @@ using tc::web::page;
 
 extern "C" {
 
+// The carets come in the page's UTF-16 units.
 EMSCRIPTEN_KEEPALIVE void tc_user_edit(int id, const char* text, int caret) {
   if (auto* c = tc::web::control(id); c && c->kind() == tc::Control::Kind::NumberEdit)
-    static_cast<tc::THIEditNumber*>(c)->userEdit(text, caret);
+    static_cast<tc::THIEditNumber*>(c)->userEdit(text, tc::utf8Offset(text, caret));
 }
 
 EMSCRIPTEN_KEEPALIVE void tc_user_caret(int id, int caret) {
-  if (auto* c = tc::web::control(id); c && c->kind() == tc::Control::Kind::Edit)
-    static_cast<tc::THIEdit*>(c)->userCaret(caret);
+  if (auto* c = tc::web::control(id); c && c->kind() == tc::Control::Kind::Edit) {
+    auto* edit = static_cast<tc::THIEdit*>(c);
+    edit->userCaret(tc::utf8Offset(edit->text(), caret));
+  }
 }
 
 EMSCRIPTEN_KEEPALIVE void tc_user_click(int id) {
@@ -321,10 +342,11 @@ int main(int argc, char** argv) {
   p.form->build();
   p.commands = std::make_unique<tc::WindowCommands>(*p.form);
   tc::web::buildViews(p.form->window());
+  tc::web::orderViews(p.form->window());
   p.net->makeLive();
   p.net->runStartup();
-  tc_page_ready(p.form->window().hasCommands() ? 1 : 0, tc::kOpenSettingsItem,
-                tc::kWriteFirmwareItem, tc::kOpenSettingsCaption, tc::kWriteFirmwareCaption,
-                double(tc::kMaxInputBytes), tc::kDayChartItem, tc::kDayChartTitle);
+  tc_page_ready(p.form->window().hasCommands() ? 1 : 0, tc::commandTableJson().c_str(),
+                tc::kOpenSettingsCaption, tc::kWriteFirmwareCaption, double(tc::kMaxInputBytes),
+                tc::kDayChartTitle);
   return 0;
 }

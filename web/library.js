@@ -17,11 +17,14 @@ mergeInto(LibraryManager.library, {
   tc_page_icon: function (pixels, width, height) {
     TCPage.icon(TCPage.rgba(HEAPU8, pixels, width, height), width, height);
   },
-  tc_page_ready: function (commands, openItem, writeItem, openCaption, writeCaption, inputLimit,
-                          chartItem, chartTitle) {
-    TCPage.ready(commands, [UTF8ToString(openItem), UTF8ToString(writeItem)],
+  tc_page_order: function (id, children) {
+    TCPage.order(id, UTF8ToString(children).split(',').map(Number));
+  },
+  tc_page_ready: function (commands, commandTable, openCaption, writeCaption, inputLimit,
+                          chartTitle) {
+    TCPage.ready(commands, UTF8ToString(commandTable),
                  [UTF8ToString(openCaption), UTF8ToString(writeCaption)], inputLimit,
-                 [UTF8ToString(chartItem), UTF8ToString(chartTitle)]);
+                 UTF8ToString(chartTitle));
   },
   tc_page_chart_changed: function () { TCPage.chartChanged(); },
   tc_page_message: function (text, caption) {

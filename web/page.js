@@ -24,20 +24,10 @@ var TCPage = (function () {
   var inputLimit = 0;       // the longest file the core reads
   var chartDue = false;     // a redraw of the day chart is on its way
   var chartClock = null;    // moves the chart's line of the time of day along while it is open
+  var table = [];           // the window commands, as the core describes them (tc_page_ready)
 
   function $(id) { return document.getElementById(id); }
 
-  // UTF-16 positions in the page, UTF-8 bytes in the models.
-  function toBytes(text, pos) { return lengthBytesUTF8(text.slice(0, pos)); }
-  function toPos(text, bytes) {
-    var n = 0, i = 0;
-    while (i < text.length && n < bytes) {
-      var c = text.codePointAt(i);
-      n += c < 0x80 ? 1 : c < 0x800 ? 2 : c < 0x10000 ? 3 : 4;
-      i += c >= 0x10000 ? 2 : 1;
-    }
-    return i;
-  }
   function withString(text, f) {
     var size = lengthBytesUTF8(text) + 1, ptr = _malloc(size);
     try {
@@ -229,9 +219,9 @@ var TCPage = (function () {
       if (changed && v.lines) showCodeLines(v.lines, text);
       // What the model keeps, caret included: after the user's edit, and whenever it put a text.
       if (changed || handing === id) {
-        var start = toPos(text, caret), end = toPos(text, caret + selection);
+        // in UTF-16 units already, as the page counts
         if (document.activeElement === input || handing === id)
-          input.setSelectionRange(start, end);
+          input.setSelectionRange(caret, caret + selection);
       }
     }
   }
@@ -266,23 +256,19 @@ var TCPage = (function () {
     v.focus = focus;
   }
 
+  // The order in which Tab reaches a container's controls, as the core gives it.
+  function order(id, ids) { if (views[id]) views[id].order = ids; }
+
   // Tab, and a screen reader reading the page, follow the order of the elements: in each
-  // container the controls go by the first focus place within them, the others after them in
-  // the order they were made, and what is not a control (a frame, a caption) before them all.
+  // container the controls go in the core's order, and what is not a control (a frame, a
+  // caption) before them all.
   function orderForFocus() {
-    var first = new Map();
     views.forEach(function (v) {
-      if (!v || !(v.focus >= 0)) return;
-      for (var el = v.box; el && el !== area; el = el.parentElement)
-        if (!first.has(el) || first.get(el) > v.focus) first.set(el, v.focus);
-    });
-    views.forEach(function (v) {
-      if (!v || (v.kind !== KIND.window && v.kind !== KIND.group)) return;
+      if (!v || !v.order) return;
+      var at = new Map();
+      v.order.forEach(function (id, i) { at.set('c' + id, i); });
       var kids = Array.prototype.slice.call(v.box.children);
-      var key = function (el) {
-        if (!/^c\d+$/.test(el.id)) return -1;
-        return first.has(el) ? first.get(el) : Infinity;
-      };
+      var key = function (el) { return at.has(el.id) ? at.get(el.id) : -1; };
       kids.sort(function (a, b) { return key(a) - key(b) || 0; });
       kids.forEach(function (el) { v.box.appendChild(el); });
     });
@@ -290,7 +276,7 @@ var TCPage = (function () {
 
   function handEdit(id) {
     var input = views[id].input, text = input.value;
-    var caret = toBytes(text, input.selectionEnd);
+    var caret = input.selectionEnd;  // the core counts it again in its own units
     handing = id;
     try {
       withString(text, function (ptr) { _tc_user_edit(id, ptr, caret); });
@@ -301,7 +287,7 @@ var TCPage = (function () {
 
   function tellCaret(id) {
     var input = views[id].input;
-    _tc_user_caret(id, toBytes(input.value, input.selectionStart));
+    _tc_user_caret(id, input.selectionStart);
   }
 
   function rgba(heap, ptr, width, height) {
@@ -552,8 +538,72 @@ var TCPage = (function () {
 
   function isTextBox(el) { return el && el.tagName === 'INPUT' && el.type === 'text'; }
 
-  function ready(withCommands, items, messageCaptions, limit, chart) {
+  // Where each command of the table shows on the page, and what it does there.
+  var PLACES = {
+    'open-settings': {menu: 'menu-open', bar: 'bar-open', run: function () { pick(1); }},
+    'write-firmware': {menu: 'menu-write', bar: 'bar-write', run: function () { pick(2); }},
+    'day-chart': {menu: 'menu-chart', bar: 'bar-chart', run: function () { openChart(); }},
+    'manual': {run: function () { openManual(); }},
+    'context-menu': {run: function (e) { menuFromKeys(e.target); }},
+  };
+
+  function keyMatches(e, k) {
+    var key = k.key.length === 1 ? e.code === 'Key' + k.key
+            : k.key === 'Menu' ? e.key === 'ContextMenu' : e.key === k.key;
+    return key && (e.ctrlKey || e.metaKey) === k.ctrl && e.shiftKey === k.shift &&
+           e.altKey === k.alt;
+  }
+
+  function available(c) {
+    return c.needs !== 'form-commands' || commands;
+  }
+
+  // The command a key runs where it was pressed: over the chart's panel, or anywhere else.
+  function commandOf(e) {
+    var where = $('chart').contains(e.target) ? 'chart' : 'main';
+    for (var i = 0; i < table.length; i++) {
+      var c = table[i];
+      if (c[where] && available(c) && c.keys.some(function (k) { return keyMatches(e, k); }))
+        return c.name;
+    }
+    return null;
+  }
+
+  // The context menu and the command bar, their items in the table's order; a separator between
+  // groups.
+  function buildMenus() {
+    var bar = $('bar'), group = null;
+    menu.replaceChildren();
+    bar.replaceChildren();
+    table.forEach(function (c) {
+      var place = PLACES[c.name];
+      if (!c.item || !c.main || !available(c) || !place || !place.menu) return;
+      if (group !== null && c.group !== group) {
+        var line = document.createElement('li');
+        line.className = 'separator';
+        line.setAttribute('role', 'separator');
+        menu.appendChild(line);
+      }
+      group = c.group;
+      var li = document.createElement('li');
+      li.id = place.menu;
+      li.setAttribute('role', 'menuitem');
+      li.tabIndex = -1;
+      li.textContent = c.item;
+      li.addEventListener('click', function () { place.run(); });
+      menu.appendChild(li);
+      var button = document.createElement('button');
+      button.id = place.bar;
+      button.type = 'button';
+      button.textContent = c.item;
+      button.addEventListener('click', function () { place.run(); });
+      bar.appendChild(button);
+    });
+  }
+
+  function ready(withCommands, commandTable, messageCaptions, limit, chartTitle) {
     commands = withCommands !== 0;
+    table = JSON.parse(commandTable);
     orderForFocus();
     area.dataset.ready = '1';
     performance.mark('timercalc-ready');
@@ -561,17 +611,10 @@ var TCPage = (function () {
     captions = messageCaptions;
     inputLimit = limit;
     menu = $('menu');
-    menuItems().forEach(function (li) { li.tabIndex = -1; });
+    buildMenus();
     menu.addEventListener('keydown', menuKeys);
-    $('menu-open').textContent = $('bar-open').textContent = items[0];
-    $('menu-write').textContent = $('bar-write').textContent = items[1];
-    $('menu-chart').textContent = $('bar-chart').textContent = chart[0];
     $('bar').hidden = false;
-    $('bar-open').addEventListener('click', function () { pick(1); });
-    $('bar-write').addEventListener('click', function () { pick(2); });
-    $('bar-chart').addEventListener('click', openChart);
-    $('chart-caption').textContent = chart[1];
-    $('menu-chart').addEventListener('click', openChart);
+    $('chart-caption').textContent = chartTitle;
     $('chart-close').addEventListener('click', closeChart);
     $('chart').addEventListener('close', chartClosed);
     $('chart').querySelector('.title').addEventListener('pointerdown', dragChart);
@@ -582,30 +625,17 @@ var TCPage = (function () {
     $('firmware-file').addEventListener('change', function () {
       if (this.files.length) handIn(this.files[0], 2);
     });
-    $('menu-open').addEventListener('click', function () { pick(1); });
-    $('menu-write').addEventListener('click', function () { pick(2); });
     document.addEventListener('keydown', function (e) {
       if (e.key === 'Escape') {
         if (menu.hidden && !$('message').open) closeChart();
         hideMenu();
       }
-      var menuKey = e.key === 'ContextMenu' || (e.key === 'F10' && e.shiftKey);
-      if (menuKey && area.contains(e.target) && !isTextBox(e.target)) {
-        e.preventDefault();
-        menuFromKeys(e.target);
-        return;
-      }
-      if (!(e.ctrlKey || e.metaKey) || e.altKey) return;
-      if (e.code === 'KeyO' && !e.shiftKey) {
-        e.preventDefault();
-        pick(1);
-      } else if (e.code === 'KeyS' && e.shiftKey) {
-        e.preventDefault();
-        pick(2);
-      } else if (e.code === 'KeyG' && !e.shiftKey) {
-        e.preventDefault();
-        openChart();
-      }
+      var name = commandOf(e);
+      if (!name || name === 'manual') return;  // the manual's panel takes its own key first
+      // The menu keys open the window's menu outside the text boxes; they keep the browser's.
+      if (name === 'context-menu' && !(area.contains(e.target) && !isTextBox(e.target))) return;
+      e.preventDefault();
+      PLACES[name].run(e);
     });
     // A right click outside the text boxes; they keep the browser's own menu.
     area.addEventListener('contextmenu', function (e) {
@@ -642,18 +672,22 @@ var TCPage = (function () {
     $('manual-close').addEventListener('click', function () { d.close(); });
     document.addEventListener('keydown', function (e) {
       if (d.open) {
-        if (e.key === 'Escape' || e.key === 'F1') {
+        if (e.key === 'Escape' || commandOf(e) === 'manual') {
           e.preventDefault();
           d.close();
         }
         e.stopPropagation();
-      } else if (e.key === 'F1' && !$('message').open) {
+      } else if (commandOf(e) === 'manual' && !$('message').open) {
         e.preventDefault();  // the browser's own help stays closed
-        hideMenu();
-        d.showModal();
-        $('manual-body').focus();
+        openManual();
       }
     }, true);
+  }
+
+  function openManual() {
+    hideMenu();
+    $('manual').showModal();
+    $('manual-body').focus();
   }
 
   // The site keeps its files for use offline; the single file has no manifest (file:// has no
@@ -678,7 +712,8 @@ var TCPage = (function () {
   else init();
 
   return {
-    make: make, show: show, speak: speak, picture: picture, icon: icon, rgba: rgba, ready: ready,
+    make: make, show: show, speak: speak, order: order, picture: picture, icon: icon, rgba: rgba,
+    ready: ready,
     message: message, startTimer: startTimer, cancelTimer: cancelTimer, download: download,
     chartChanged: chartChanged,
   };

@@ -59,6 +59,8 @@ void Win32Loop::attach(THIMainForm& window) {
   chart_ = std::make_unique<DayChartWindow>(window);
   views_->setDayChartHandler([this] { chart_->show(views_->root()); });
   views_->setManualHandler([this] { openManual(views_->root(), manualPath()); });
+  chart_->setManualHandler(
+      [this] { openManual(chart_->hwnd() ? chart_->hwnd() : views_->root(), manualPath()); });
   views_->setCloseHandler([this] {
     closed_ = true;
     PostMessageW(nullptr, WM_NULL, 0, 0);  // wakes the loop to see it

@@ -2,7 +2,9 @@
 
 #include <commctrl.h>
 
+#include "app/window_commands.h"
 #include "save/win32_text.h"
+#include "win32/views.h"
 
 namespace tc::win32 {
 namespace {
@@ -44,9 +46,11 @@ SIZE outerSize(HWND hwnd, int w, int h) {
 }  // namespace
 
 DayChartWindow::DayChartWindow(Control& window)
-    : feed_(window, [this] {
-        if (hwnd_) InvalidateRect(hwnd_, nullptr, FALSE);
-      }) {}
+    : feed_(window,
+            [this] {
+              if (hwnd_) InvalidateRect(hwnd_, nullptr, FALSE);
+            }),
+      form_(dynamic_cast<THIMainForm*>(&window)) {}
 
 DayChartWindow::~DayChartWindow() {
   if (hwnd_) DestroyWindow(hwnd_);
@@ -114,12 +118,21 @@ void DayChartWindow::show(HWND owner) {
 }
 
 bool DayChartWindow::takeKey(const MSG& msg, HWND mainWindow) {
-  if (msg.message != WM_KEYDOWN || msg.wParam != 'G') return false;
-  if (msg.hwnd != mainWindow && !IsChild(mainWindow, msg.hwnd)) return false;
-  if (!(GetKeyState(VK_CONTROL) & 0x8000) || (GetKeyState(VK_SHIFT) & 0x8000) ||
-      (GetKeyState(VK_MENU) & 0x8000))
-    return false;
-  show(mainWindow);
+  const bool inChart = hwnd_ && (msg.hwnd == hwnd_ || IsChild(hwnd_, msg.hwnd));
+  const bool inMain = mainWindow && (msg.hwnd == mainWindow || IsChild(mainWindow, msg.hwnd));
+  if (!inChart && !inMain) return false;
+  const std::optional<Shortcut> keys = shortcutOf(msg);
+  if (!keys) return false;
+  const CommandContext context{form_ && form_->hasCommands(), true};
+  const std::optional<Command> c =
+      commandForKey(inChart ? CommandWindow::Chart : CommandWindow::Main, *keys, context);
+  if (!c || (!inChart && *c != Command::DayChart)) return false;  // the main window's own
+  if (const std::optional<WindowCommand> formCommand = commandSpec(*c).form)
+    form_->userCommand(*formCommand);
+  else if (*c == Command::DayChart)
+    show(mainWindow);
+  else if (*c == Command::Manual && onManual_)
+    onManual_();
   return true;
 }
 

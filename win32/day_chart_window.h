@@ -1,11 +1,13 @@
 // The window "Суточный график" on Windows: the core's description of the chart, drawn with GDI in
 // the dialog font at the monitor's resolution, from the main window's records and anew after every
 // change. A window of its own, owned by the main window, opened beside it, not modal; Esc closes
-// it, Ctrl+G in the main window opens it. A row's words show as its tool tip.
+// it, Ctrl+G in the main window opens it, and the window commands that hold over it answer their
+// keys there too. A row's words show as its tool tip.
 #pragma once
 
 #include <windows.h>
 
+#include <functional>
 #include <optional>
 
 #include "app/day_chart_feed.h"
@@ -23,9 +25,12 @@ class DayChartWindow {
 
   // Makes the window when it has none, in front of `owner`, and shows it.
   void show(HWND owner);
-  // Ctrl+G pressed in `mainWindow` or one of its controls: shows the chart. True when the message
-  // was taken (the loop then passes it on no further).
+  // Ctrl+G pressed in `mainWindow` or one of its controls: shows the chart; a window command's keys
+  // pressed in the chart: runs it. True when the message was taken (the loop then passes it on no
+  // further).
   bool takeKey(const MSG& msg, HWND mainWindow);
+  // What F1 over the chart does: open the manual.
+  void setManualHandler(std::function<void()> handler) { onManual_ = std::move(handler); }
   // Null while closed.
   HWND hwnd() const { return hwnd_; }
 
@@ -43,6 +48,8 @@ class DayChartWindow {
   void trackTip(int x, int y);
 
   DayChartFeed feed_;
+  THIMainForm* form_;  // its commands, where the window is the form's
+  std::function<void()> onManual_;
   HWND hwnd_ = nullptr;
   HWND tip_ = nullptr;
   std::wstring tipText_;

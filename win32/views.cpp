@@ -6,7 +6,6 @@
 #include <windowsx.h>
 
 #include <algorithm>
-#include <climits>
 #include <functional>
 #include <map>
 #include <optional>
@@ -14,6 +13,8 @@
 #include <vector>
 
 #include "app/day_chart_feed.h"
+#include "app/focus_order.h"
+#include "app/text_offsets.h"
 #include "app/window_commands.h"
 #include "save/win32_text.h"
 #include "win32/accessible.h"
@@ -26,24 +27,10 @@ constexpr wchar_t kWindowClass[] = L"TimercalcMainForm";
 constexpr UINT_PTR kSubclassId = 1;
 constexpr UINT_PTR kNamedSubclassId = 2;
 
-// The window's commands beyond its controls: the context menu's items in their order, each with
-// its shortcut. One line per command; the menu and the shortcuts are made from this table.
-struct CommandItem {
-  const char* text;
-  const wchar_t* keysText;
-  WORD key;        // a virtual key
-  BYTE modifiers;  // FCONTROL, FSHIFT, FALT
-  WindowCommand command;
-};
-constexpr CommandItem kCommands[] = {
-    {kOpenSettingsItem, L"Ctrl+O", 'O', FCONTROL, WindowCommand::OpenSettings},
-    {kWriteFirmwareItem, L"Ctrl+Shift+S", 'S', FCONTROL | FSHIFT, WindowCommand::WriteFirmware},
-};
-constexpr WORD kFirstCommandId = 100;  // menu and accelerator ids: kFirstCommandId + index
-// The day chart is the front end's own window, not a command of the form; Ctrl+G is taken by the
-// message loop.
-constexpr WORD kDayChartId = 200;
-constexpr WORD kManualId = 201;  // F1
+// The window's commands beyond its controls come from the core's table; a menu item's id is
+// kFirstCommandId + the command.
+constexpr WORD kFirstCommandId = 100;
+constexpr int kCommandCount = int(Command::ContextMenu) + 1;
 
 std::wstring wide(const std::string& utf8) { return toUtf16(utf8).value_or(L"?"); }
 
@@ -54,16 +41,8 @@ std::string utf8Of(HWND hwnd) {
 }
 
 // Models count carets in bytes of UTF-8, edit controls in UTF-16 units.
-int toWidePos(const std::string& text, int bytes) {
-  const size_t n = size_t(std::clamp(bytes, 0, int(text.size())));
-  return int(wide(text.substr(0, n)).size());
-}
-int toModelPos(HWND edit, int pos) {
-  std::wstring text(size_t(GetWindowTextLengthW(edit)) + 1, L'\0');
-  text.resize(size_t(GetWindowTextW(edit, text.data(), int(text.size()))));
-  return int(
-      toUtf8(text.substr(0, size_t(std::clamp(pos, 0, int(text.size()))))).value_or("").size());
-}
+int toWidePos(const std::string& text, int bytes) { return utf16Offset(text, bytes); }
+int toModelPos(HWND edit, int pos) { return utf8Offset(utf8Of(edit), pos); }
 
 std::pair<int, int> selectionOf(HWND edit) {
   DWORD start = 0, end = 0;
@@ -252,6 +231,21 @@ class WindowView final : public View {
   std::function<void(int dpi, const RECT& suggested)> onDpiChanged;
   HWND firstStop = nullptr;  // where the focus goes when the window is first activated
 
+  CommandContext context() const { return {form() && form()->hasCommands(), bool(onDayChart)}; }
+  // A command of the window, from its menu or its keys. The menu keys go to the control with the
+  // focus, where a right click would: a text box has its own menu, anything else the window's.
+  void run(Command c, HWND focus = nullptr) {
+    if (!form() || !commandAvailable(c, CommandWindow::Main, context())) return;
+    if (const std::optional<WindowCommand> formCommand = commandSpec(c).form)
+      form()->userCommand(*formCommand);
+    else if (c == Command::DayChart)
+      onDayChart();
+    else if (c == Command::Manual && onManual)
+      onManual();
+    else if (c == Command::ContextMenu && focus)
+      SendMessageW(focus, WM_CONTEXTMENU, WPARAM(focus), MAKELPARAM(-1, -1));
+  }
+
   // Placed again at the next refresh, at `left`, `top` if given.
   void replace(std::optional<POINT> at) {
     placed_ = Rect{-1, -1, -1, -1};
@@ -276,22 +270,14 @@ class WindowView final : public View {
       case WM_COMMAND:  // a menu item (0) or a shortcut (1); the controls' own came above
         if (lp == 0 && (HIWORD(wp) == 0 || HIWORD(wp) == 1)) {
           const WORD id = LOWORD(wp);
-          if (id >= kFirstCommandId && id < kFirstCommandId + std::size(kCommands)) {
-            if (form()) form()->userCommand(kCommands[id - kFirstCommandId].command);
-            return 0;
-          }
-          if (id == kDayChartId && onDayChart) {
-            onDayChart();
-            return 0;
-          }
-          if (id == kManualId && onManual) {
-            onManual();
+          if (id >= kFirstCommandId && id < kFirstCommandId + kCommandCount) {
+            run(Command(id - kFirstCommandId));
             return 0;
           }
         }
         break;
       case WM_CONTEXTMENU:  // a right click outside the text boxes, which keep their own menu
-        if (form() && (form()->hasCommands() || onDayChart)) {
+        if (form() && !contextMenu(CommandWindow::Main, context()).empty()) {
           showMenu(GET_X_LPARAM(lp), GET_Y_LPARAM(lp));
           return 0;
         }
@@ -360,14 +346,12 @@ class WindowView final : public View {
       y = r.bottom;
     }
     HMENU menu = CreatePopupMenu();
-    if (form()->hasCommands())
-      for (size_t i = 0; i < std::size(kCommands); ++i) {
-        const std::wstring item = wide(kCommands[i].text) + L"\t" + kCommands[i].keysText;
-        AppendMenuW(menu, MF_STRING, kFirstCommandId + i, item.c_str());
-      }
-    if (onDayChart) {
-      if (form()->hasCommands()) AppendMenuW(menu, MF_SEPARATOR, 0, nullptr);
-      AppendMenuW(menu, MF_STRING, kDayChartId, (wide(kDayChartItem) + L"\tCtrl+G").c_str());
+    for (const MenuEntry& item : contextMenu(CommandWindow::Main, context())) {
+      if (!item.command)
+        AppendMenuW(menu, MF_SEPARATOR, 0, nullptr);
+      else
+        AppendMenuW(menu, MF_STRING, kFirstCommandId + UINT_PTR(*item.command),
+                    (wide(item.text) + L"\t" + wide(item.keys)).c_str());
     }
     const UINT chosen = UINT(TrackPopupMenu(menu, TPM_RETURNCMD | TPM_RIGHTBUTTON | TPM_NONOTIFY, x,
                                             y, 0, hwnd_, nullptr));
@@ -633,7 +617,6 @@ struct Views::Impl {
   std::vector<std::unique_ptr<View>> views;  // in creation order, the window first
   std::map<std::string, HBITMAP> bitmaps;
   WindowView* window = nullptr;
-  HACCEL shortcuts = nullptr;
   int dpi = 96;  // the window's, for every view: its monitor's, or less where that does not fit
 
   // The monitor's resolution, lowered where the enlarged window would not fit its work area.
@@ -656,7 +639,6 @@ struct Views::Impl {
   }
 
   ~Impl() {
-    if (shortcuts) DestroyAcceleratorTable(shortcuts);
     if (window && window->hwnd()) DestroyWindow(window->hwnd());  // its children with it
     views.clear();
     for (auto& [name, bitmap] : bitmaps) DeleteObject(bitmap);
@@ -688,12 +670,6 @@ struct Views::Impl {
           dpiChanged(newDpi, suggested);
         };
         DragAcceptFiles(hwnd, TRUE);  // drops on the controls come here too
-        std::vector<ACCEL> keys;
-        for (size_t i = 0; i < std::size(kCommands); ++i)
-          keys.push_back({BYTE(FVIRTKEY | kCommands[i].modifiers), kCommands[i].key,
-                          WORD(kFirstCommandId + i)});
-        keys.push_back({FVIRTKEY, VK_F1, kManualId});
-        shortcuts = CreateAcceleratorTableW(keys.data(), int(keys.size()));
         return finish(c, std::move(view));
       }
       case Control::Kind::GroupBox:
@@ -771,23 +747,13 @@ struct Views::Impl {
   // label with its name right before it, where a reader that asks no object of the control
   // looks for its name.
   void stackForFocus(Control& root) {
-    std::map<const Control*, int> first;
-    std::function<int(const Control&)> firstIn = [&](const Control& c) {
-      int at = c.focusIndex() >= 0 ? c.focusIndex() : INT_MAX;
-      for (const Control* k : c.children()) at = std::min(at, firstIn(*k));
-      return first[&c] = at;
-    };
-    firstIn(root);
     root.forEach([&](Control& parent) {
-      std::vector<Control*> kids = parent.children();
-      std::stable_sort(kids.begin(), kids.end(),
-                       [&](const Control* a, const Control* b) { return first[a] < first[b]; });
       HWND after = HWND_TOP;
       auto stack = [&](HWND h) {
         SetWindowPos(h, after, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
         after = h;
       };
-      for (Control* k : kids) {
+      for (Control* k : childrenInFocusOrder(parent)) {
         HWND h = Views::hwndOf(*k);
         if (!h) continue;
         if (k->focusIndex() >= 0 && !k->accessibleName().empty()) {
@@ -799,9 +765,8 @@ struct Views::Impl {
         stack(h);
       }
     });
-    root.forEach([&](Control& c) {
-      if (c.focusIndex() == 0 && window) window->firstStop = Views::hwndOf(c);
-    });
+    if (Control* first = firstFocusStop(root); first && window)
+      window->firstStop = Views::hwndOf(*first);
   }
 
   View* finish(Control& c, std::unique_ptr<View> view) {
@@ -837,21 +802,41 @@ HWND Views::root() const { return impl_->window ? impl_->window->hwnd() : nullpt
 
 int Views::dpi() const { return impl_->dpi; }
 
+std::optional<Shortcut> shortcutOf(const MSG& msg) {
+  Shortcut s;
+  const auto vk = msg.wParam;
+  if (msg.message == WM_KEYUP) {  // the menu key acts as it is let go, as the system's does
+    if (vk != VK_APPS) return std::nullopt;
+    s.key = Shortcut::Key::Menu;
+  } else if (msg.message != WM_KEYDOWN && msg.message != WM_SYSKEYDOWN) {
+    return std::nullopt;
+  } else if (vk >= 'A' && vk <= 'Z') {
+    s.letter = char(vk);
+  } else if (vk == VK_F1) {
+    s.key = Shortcut::Key::F1;
+  } else if (vk == VK_F10) {
+    s.key = Shortcut::Key::F10;
+  } else {
+    return std::nullopt;
+  }
+  s.ctrl = (GetKeyState(VK_CONTROL) & 0x8000) != 0;
+  s.shift = (GetKeyState(VK_SHIFT) & 0x8000) != 0;
+  s.alt = (GetKeyState(VK_MENU) & 0x8000) != 0;
+  return s;
+}
+
 bool Views::preTranslate(MSG& msg) {
   HWND top = root();
   if (!top) return false;
-  // The shortcuts hold anywhere in the window, the entries included.
-  if (impl_->shortcuts && (msg.hwnd == top || IsChild(top, msg.hwnd)) &&
-      TranslateAcceleratorW(top, impl_->shortcuts, &msg))
-    return true;
-  // Shift+F10 and the menu key open the menu of the control with the focus, where a right click
-  // would: a text box its own, anything else the window's.
-  const bool shiftF10 =
-      msg.message == WM_SYSKEYDOWN && msg.wParam == VK_F10 && (GetKeyState(VK_SHIFT) & 0x8000) != 0;
-  const bool menuKey = msg.message == WM_KEYUP && msg.wParam == VK_APPS;
-  if ((shiftF10 || menuKey) && IsChild(top, msg.hwnd)) {
-    SendMessageW(msg.hwnd, WM_CONTEXTMENU, WPARAM(msg.hwnd), MAKELPARAM(-1, -1));
-    return true;
+  // The shortcuts hold anywhere in the window, the entries included; the menu keys in a control.
+  if (msg.hwnd == top || IsChild(top, msg.hwnd)) {
+    const std::optional<Shortcut> keys = shortcutOf(msg);
+    const std::optional<Command> c =
+        keys ? commandForKey(CommandWindow::Main, *keys, impl_->window->context()) : std::nullopt;
+    if (c && (*c != Command::ContextMenu || IsChild(top, msg.hwnd))) {
+      impl_->window->run(*c, msg.hwnd);
+      return true;
+    }
   }
   // Enter presses the button with the focus, as Space does; no button here is a default one.
   if (msg.message == WM_KEYDOWN && msg.wParam == VK_RETURN && IsChild(top, msg.hwnd) &&

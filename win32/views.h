@@ -7,8 +7,10 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 
+#include "app/window_commands.h"
 #include "elements/controls.h"
 #include "resources/bitmap.h"
 
@@ -22,6 +24,10 @@ HFONT fontFor(const FontSpec& spec, int dpiY);
 // The resolution the window is laid out for: `dpi`, or the largest below it at which the layout
 // (`width` x `height` at 96 dpi) fits in `work`; never below 96, the layout's own size.
 int fittedDpi(int dpi, int width, int height, const RECT& work);
+
+// The shortcut a key message gives, with the modifiers held as it came; nothing for other
+// messages and keys the commands do not use.
+std::optional<Shortcut> shortcutOf(const MSG& msg);
 
 // A 32-bit top-down device-independent bitmap of a picture.
 HBITMAP toBitmap(const Bitmap& bitmap);

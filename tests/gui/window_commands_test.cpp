@@ -34,6 +34,7 @@
 #include "correction/reset_panel.h"
 #include "intervals/interval_panel.h"
 #include "intervals/mode_units.h"
+#include "qt/day_chart_window.h"
 #include "qt/manual.h"
 #include "qt/open_dialog.h"
 #include "qt/ports.h"
@@ -41,6 +42,7 @@
 #include "save/file_writer.h"
 #include "save/save_dialog.h"
 #include "save/str_list.h"
+#include "tests/support/window_command_keys.h"
 
 namespace tc {
 namespace {
@@ -569,6 +571,53 @@ TEST_F(WindowCommandsTest, F1OpensTheManualAndAMissingOneIsSaid) {
   EXPECT_EQ(said.toStdString(), manualMissingText(missing.toStdString()));
   EXPECT_EQ(caption.toStdString(), kManualCaption);
   EXPECT_EQ(desktop.opened.size(), 1u);
+}
+
+// The table of shortcuts pressed in both windows: each runs its command there and nothing else,
+// the manual's and the settings' in the chart's window too.
+TEST_F(WindowCommandsTest, EveryWindowAnswersTheTablesShortcuts) {
+  UrlCatcher desktop;
+  std::vector<std::string> ran;
+  for (QAction* action : window->findChildren<QAction*>())
+    QObject::connect(action, &QAction::triggered,
+                     [&ran, action] { ran.push_back(action->objectName().toStdString()); });
+  const std::map<std::string, std::string> actionOf{{"open-settings", "OpenSettingsAction"},
+                                                    {"write-firmware", "WriteFirmwareAction"},
+                                                    {"day-chart", "DayChartAction"},
+                                                    {"manual", "ManualAction"},
+                                                    {"context-menu", "WindowMenu"}};
+  window->show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
+  window->findChild<QAction*>("DayChartAction")->trigger();
+  auto* chart = window->findChild<gui::DayChartWindow*>("DayChartWindow");
+  ASSERT_NE(chart, nullptr);
+  QWidget* box = viewOf<QCheckBox>(form.interval(1).pulseBox());
+  for (const commandkeys::Row& row : commandkeys::kRows) {
+    SCOPED_TRACE(::testing::PrintToString(row));
+    const bool inChart = std::string(row.window) == "chart";
+    QWidget* top = inChart ? static_cast<QWidget*>(chart) : window.get();
+    QWidget* target = inChart ? static_cast<QWidget*>(chart) : box;
+    QApplication::setActiveWindow(top);  // the offscreen windows take it as it is said
+    ASSERT_TRUE(QTest::qWaitFor([&] { return QApplication::activeWindow() == top; }));
+    target->setFocus();
+    ran.clear();
+    QTimer::singleShot(50, [&ran] {
+      if (auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget())) {
+        ran.push_back(menu->objectName().toStdString());
+        menu->close();
+      }
+    });
+    const QKeySequence keys = QKeySequence::fromString(row.keys);
+    ASSERT_EQ(keys.count(), 1);
+    QTest::keyClick(target, keys[0].key(), keys[0].keyboardModifiers());
+    QTest::qWait(100);
+    const std::string command = row.command;
+    EXPECT_EQ(ran, command.empty() ? std::vector<std::string>{}
+                                   : std::vector<std::string>{actionOf.at(command)});
+    EXPECT_TRUE(chart->isVisible());
+  }
+  EXPECT_EQ(desktop.opened.size(), 2u);  // the manual, once from each window
+  EXPECT_TRUE(messages.shown.empty());
 }
 
 }  // namespace

@@ -16,6 +16,7 @@ import http.server
 import json
 import os
 import random
+import re
 import shutil
 import subprocess
 import sys
@@ -605,6 +606,63 @@ def test_commands(page, f):
     ActionChains(d, duration=0).send_keys(Keys.ESCAPE).perform()
 
 
+def command_key_rows(root):
+    """The rows of tests/support/window_command_keys.h: (window, keys, command)."""
+    text = read(os.path.join(root, "tests", "support", "window_command_keys.h")).decode()
+    return re.findall(r'\{"(main|chart)", "([^"]+)", "([^"]*)"\}', text)
+
+
+def key_event(keys):
+    """A KeyboardEvent's key, code and modifiers for keys written as "Ctrl+Shift+S"."""
+    *mods, key = keys.split("+")
+    named = {"Menu": "ContextMenu"}
+    shift = "Shift" in mods
+    return {"key": named.get(key, key if len(key) > 1 else key if shift else key.lower()),
+            "code": "Key" + key if len(key) == 1 else named.get(key, key),
+            "ctrlKey": "Ctrl" in mods, "shiftKey": shift, "altKey": "Alt" in mods}
+
+
+def test_command_keys(page, f, root):
+    """The table of shortcuts that the desktop windows' tests press too, here in the window and
+    over the chart's panel: each runs its command there and nothing else, and only a key with a
+    command is kept from the browser."""
+    d = page.d
+    picks = watch_picks(d)
+    rows = command_key_rows(root)
+    f.check(len(rows) >= 10, f"the table's rows are read: {len(rows)}")
+    state = ("var $ = function (id) { return document.getElementById(id); };"
+             "return [$('chart').open, $('manual').open, !$('menu').hidden];")
+    for window, keys, command in rows:
+        what = f"{window} {keys}"
+        in_chart = window == "chart"
+        if in_chart != d.execute_script("return document.getElementById('chart').open"):
+            d.execute_script("var c = document.getElementById('chart');"
+                             "if (c.open) c.close(); else document.getElementById('bar-chart').click();")
+        target = d.find_element(By.ID, "chart-close") if in_chart else page.save_button
+        prevented = d.execute_script(
+            "var el = arguments[0], k = arguments[1]; el.focus();"
+            "k.bubbles = true; k.cancelable = true;"
+            "var e = new KeyboardEvent('keydown', k); el.dispatchEvent(e);"
+            "return e.defaultPrevented;", target, key_event(keys))
+        chart, manual, menu = d.execute_script(state)
+        ran = {"open-file": "open-settings", "firmware-file": "write-firmware"}
+        ran = [ran[p] for p in picks()]
+        if manual:
+            ran.append("manual")
+            d.execute_script("document.getElementById('manual').close()")
+        if menu:
+            ran.append("context-menu")
+            d.execute_script("document.dispatchEvent(new KeyboardEvent('keydown', {key: 'Escape'}))")
+        if chart and not in_chart:
+            ran.append("day-chart")
+        if in_chart and command == "day-chart":
+            f.check(chart and ran == [], f"{what}: the chart stays, nothing else runs: {ran}")
+        else:
+            f.equal(ran, [command] if command else [], f"{what}: what runs")
+        f.equal(prevented, bool(command), f"{what}: kept from the browser")
+    d.execute_script("var c = document.getElementById('chart'); if (c.open) c.close();")
+
+
 def test_manual(page, f):
     """F1 opens the manual in a panel over the page, the page's own edition: keyboard-reachable,
     named, closed by Esc, F1 or its button, and nothing typed into the entry it came from."""
@@ -930,6 +988,7 @@ def phone_layout(page, f, what):
 def watch_picks(d):
     """The file inputs' clicks recorded instead of opening a picker; returns the reader."""
     d.execute_script(
+        "if (window.picks) { window.picks = []; return; }"  # watched already
         "window.picks = [];"
         "['open-file', 'firmware-file'].forEach(function (id) {"
         "  document.getElementById(id).addEventListener('click', function (e) {"
@@ -1199,6 +1258,7 @@ CHECKS = [
     ("typing tables", ("chromium",), lambda r: setattr(r, "s", test_typing(r.page, r.cli, r.f))),
     ("commands", ("chromium",), lambda r: test_commands(r.page, r.f)),
     ("manual", ("chromium",), lambda r: test_manual(r.page, r.f)),
+    ("the table of command keys", ALL, lambda r: test_command_keys(r.page, r.f, r.root)),
     ("day chart", ALL, lambda r: setattr(r, "s", test_chart(r.page, r.cli, r.f, r.s, r.shots))),
     ("day chart in a 757 px viewport", ("chromium",),
      lambda r: test_chart_in_the_viewport(r.page, r.f, r.shots)),

@@ -12,6 +12,8 @@
 #include "intervals/interval_panel.h"
 #include "save/file_writer.h"
 #include "save/str_list.h"
+#include "tests/support/window_command_keys.h"
+#include "win32/day_chart_window.h"
 
 namespace tc {
 namespace {
@@ -297,6 +299,95 @@ TEST_F(CommandsTest, F1OpensTheManualAndAMissingOneIsSaid) {
   ASSERT_NE(BoxUser::box, nullptr);
   EXPECT_EQ(BoxUser::owner, views->root());
   EXPECT_EQ(BoxUser::text, wide(manualMissingText(utf8(missing))));
+}
+
+// Whether a popup menu showed, closed again at once.
+struct MenuSeen {
+  static inline bool seen = false;
+  static void CALLBACK tick(HWND, UINT, UINT_PTR, DWORD) {
+    HWND menu = FindWindowW(L"#32768", nullptr);
+    if (!menu || !IsWindowVisible(menu) || seen) return;
+    seen = true;
+    EndMenu();
+  }
+};
+
+// The table of shortcuts pressed in both windows, as the program's loop hands each key on: the
+// chart's window first, then the main window's views. Each runs its command there and nothing
+// else, the manual's and the settings' over the chart too.
+TEST_F(CommandsTest, EveryWindowAnswersTheTablesShortcuts) {
+  win32::DayChartWindow chart(form.window());
+  std::vector<std::string> ran;
+  views->setDayChartHandler([&] { chart.show(views->root()); });
+  views->setManualHandler([&] { ran.push_back("manual"); });
+  chart.setManualHandler([&] { ran.push_back("manual"); });
+  showWindow();
+  HWND box = hwnd(form.interval(1).pulseBox());
+  for (const commandkeys::Row& row : commandkeys::kRows) {
+    SCOPED_TRACE(::testing::PrintToString(row));
+    const bool inChart = std::string(row.window) == "chart";
+    if (inChart) {
+      chart.show(views->root());
+    } else if (chart.hwnd()) {
+      DestroyWindow(chart.hwnd());
+      showWindow();  // a menu shows over the window in front
+    }
+    ASSERT_EQ(chart.hwnd() != nullptr, inChart);
+    const std::optional<Shortcut> keys = Shortcut::parse(row.keys);
+    ASSERT_TRUE(keys);
+    BYTE state[256] = {};
+    GetKeyboardState(state);
+    state[VK_CONTROL] = keys->ctrl ? 0x80 : 0;
+    state[VK_SHIFT] = keys->shift ? 0x80 : 0;
+    state[VK_MENU] = keys->alt ? 0x80 : 0;
+    SetKeyboardState(state);
+    MSG msg{inChart ? chart.hwnd() : box,
+            keys->alt || keys->key == Shortcut::Key::F10 ? UINT(WM_SYSKEYDOWN) : UINT(WM_KEYDOWN),
+            0,
+            0,
+            0,
+            {}};
+    switch (keys->key) {
+      case Shortcut::Key::Letter:
+        msg.wParam = WPARAM(keys->letter);
+        break;
+      case Shortcut::Key::F1:
+        msg.wParam = VK_F1;
+        break;
+      case Shortcut::Key::F10:
+        msg.wParam = VK_F10;
+        break;
+      case Shortcut::Key::Menu:
+        msg.message = WM_KEYUP;  // the menu key acts as it is let go
+        msg.wParam = VK_APPS;
+        break;
+    }
+    ran.clear();
+    const size_t asked = openDialog.scripted.requests().size();
+    MenuSeen::seen = false;
+    const UINT_PTR timer = SetTimer(nullptr, 0, 50, &MenuSeen::tick);
+    const bool byChart = chart.takeKey(msg, views->root());
+    if (!byChart) views->preTranslate(msg);
+    KillTimer(nullptr, timer);
+    state[VK_CONTROL] = state[VK_SHIFT] = state[VK_MENU] = 0;
+    SetKeyboardState(state);
+    for (size_t i = asked; i < openDialog.scripted.requests().size(); ++i)
+      ran.push_back(openDialog.scripted.requests()[i] == openSettingsRequest() ? "open-settings"
+                                                                               : "write-firmware");
+    if (MenuSeen::seen) ran.push_back("context-menu");
+    if (!inChart && chart.hwnd()) ran.push_back("day-chart");
+    const std::string command = row.command;
+    if (inChart && command == "day-chart") {  // the chart comes to the front, as it is
+      EXPECT_TRUE(byChart);
+      EXPECT_EQ(ran, std::vector<std::string>{});
+    } else {
+      EXPECT_EQ(ran,
+                command.empty() ? std::vector<std::string>{} : std::vector<std::string>{command});
+    }
+    // the chart's own keys: all of them over it, Ctrl+G over the main window
+    EXPECT_EQ(byChart, inChart ? !command.empty() : command == "day-chart");
+  }
+  EXPECT_TRUE(messages.shown.empty());
 }
 
 }  // namespace
