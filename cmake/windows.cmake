@@ -72,16 +72,25 @@ target_link_libraries(timercalc PRIVATE timercalc_win32)
 target_link_options(timercalc PRIVATE -municode)
 
 # Tests run under wine by scripts/windows-tests.sh: GoogleTest built from Debian's sources.
-set(BUILD_GMOCK OFF CACHE BOOL "" FORCE)
-set(INSTALL_GTEST OFF CACHE BOOL "" FORCE)
-add_subdirectory(/usr/src/googletest/googletest ${CMAKE_BINARY_DIR}/googletest EXCLUDE_FROM_ALL)
-file(GLOB WIN32_TEST_SOURCES CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/tests/win32/*.cpp)
-add_executable(win32_tests ${WIN32_TEST_SOURCES})
-target_link_libraries(win32_tests PRIVATE timercalc_win32 gtest_main version)
-target_compile_definitions(win32_tests PRIVATE TIMERCALC_VERSION="${TIMERCALC_VERSION}"
-  TIMERCALC_COPYRIGHT="${TIMERCALC_COPYRIGHT}")
-target_link_options(win32_tests PRIVATE -mconsole)
-add_dependencies(win32_tests timercalc timercalc-cli)
+if(BUILD_TESTING)
+  # It is built with its own flags only: neither our warnings nor warnings as errors.
+  set(BUILD_GMOCK OFF CACHE BOOL "" FORCE)
+  set(INSTALL_GTEST OFF CACHE BOOL "" FORCE)
+  block()
+    set(CMAKE_COMPILE_WARNING_AS_ERROR OFF)
+    get_directory_property(our_options COMPILE_OPTIONS)
+    set_directory_properties(PROPERTIES COMPILE_OPTIONS "")
+    add_subdirectory(/usr/src/googletest/googletest ${CMAKE_BINARY_DIR}/googletest EXCLUDE_FROM_ALL)
+    set_directory_properties(PROPERTIES COMPILE_OPTIONS "${our_options}")
+  endblock()
+  file(GLOB WIN32_TEST_SOURCES CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/tests/win32/*.cpp)
+  add_executable(win32_tests ${WIN32_TEST_SOURCES})
+  target_link_libraries(win32_tests PRIVATE timercalc_win32 gtest_main version)
+  target_compile_definitions(win32_tests PRIVATE TIMERCALC_VERSION="${TIMERCALC_VERSION}"
+    TIMERCALC_COPYRIGHT="${TIMERCALC_COPYRIGHT}")
+  target_link_options(win32_tests PRIVATE -mconsole)
+  add_dependencies(win32_tests timercalc timercalc-cli)
+endif()
 
 # The zip for Windows users: both programs, the README, the licence and the manual pages as plain text. The
 # texts are UTF-8 with a byte-order mark and CR LF line ends, as Notepad reads them right.
@@ -132,6 +141,10 @@ function(timercalc_msi version output)
   file(RELATIVE_PATH staged ${CMAKE_BINARY_DIR} ${output}.manual.html)
   get_filename_component(folder ${output} DIRECTORY)
   set(wxs ${CMAKE_SOURCE_DIR}/packaging/timercalc.wxs)
+  set(homepage)
+  if(TIMERCALC_HOMEPAGE)
+    set(homepage -D Homepage=${TIMERCALC_HOMEPAGE})
+  endif()
   add_custom_command(
     OUTPUT ${output}
     COMMAND ${CMAKE_COMMAND} -E make_directory ${folder}
@@ -139,7 +152,7 @@ function(timercalc_msi version output)
     # A source path of wixl's must be ASCII: the manual goes in under a name of that kind.
     COMMAND ${CMAKE_COMMAND} -E copy ${TIMERCALC_MANUAL} ${output}.manual.html
     COMMAND ${CMAKE_COMMAND} -E env LC_ALL=C.UTF-8 wixl -a x64 -D Version=${version}
-            -D Publisher=${TIMERCALC_PUBLISHER} -D Homepage=${TIMERCALC_HOMEPAGE}
+            -D Publisher=${TIMERCALC_PUBLISHER} ${homepage}
             -D BinDir=${files} -D ManualFile=${staged}
             -D LicenseFile=${files}/LICENSE.txt -D IconFile=win32/icon.ico -o ${output}.part ${wxs}
     COMMAND ${CMAKE_COMMAND} -E env LC_ALL=C.UTF-8
