@@ -141,10 +141,6 @@ function(timercalc_msi version output)
   file(RELATIVE_PATH staged ${CMAKE_BINARY_DIR} ${output}.manual.html)
   get_filename_component(folder ${output} DIRECTORY)
   set(wxs ${CMAKE_SOURCE_DIR}/packaging/timercalc.wxs)
-  set(homepage)
-  if(TIMERCALC_HOMEPAGE)
-    set(homepage -D Homepage=${TIMERCALC_HOMEPAGE})
-  endif()
   add_custom_command(
     OUTPUT ${output}
     COMMAND ${CMAKE_COMMAND} -E make_directory ${folder}
@@ -152,7 +148,7 @@ function(timercalc_msi version output)
     # A source path of wixl's must be ASCII: the manual goes in under a name of that kind.
     COMMAND ${CMAKE_COMMAND} -E copy ${TIMERCALC_MANUAL} ${output}.manual.html
     COMMAND ${CMAKE_COMMAND} -E env LC_ALL=C.UTF-8 wixl -a x64 -D Version=${version}
-            -D Publisher=${TIMERCALC_PUBLISHER} ${homepage}
+            -D Publisher=${TIMERCALC_PUBLISHER} -D Homepage=${TIMERCALC_HOMEPAGE}
             -D BinDir=${files} -D ManualFile=${staged}
             -D LicenseFile=${files}/LICENSE.txt -D IconFile=win32/icon.ico -o ${output}.part ${wxs}
     COMMAND ${CMAKE_COMMAND} -E env LC_ALL=C.UTF-8
