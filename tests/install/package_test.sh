@@ -94,13 +94,13 @@ check_install() {
   grep -q "<release version=\"$version\"" "$meta" || fail "the metadata's release is not $version"
   # Addresses only where the build was given them: no home page or picture that is not there.
   if [ -n "$screenshot" ]; then
-    grep -qF "<image>$screenshot</image>" "$meta" || fail "the metadata lacks the screenshot"
+    grep -qF "<image>${screenshot//&/&amp;}</image>" "$meta" || fail "the metadata lacks the screenshot"
     grep -q "<caption>" "$meta" || fail "no screenshot caption"
   else
     ! grep -q "<screenshot" "$meta" || fail "a screenshot without an address set"
   fi
   if [ -n "$homepage" ]; then
-    grep -qF "<url type=\"homepage\">$homepage</url>" "$meta" || fail "the metadata lacks the home page"
+    grep -qF "<url type=\"homepage\">${homepage//&/&amp;}</url>" "$meta" || fail "the metadata lacks the home page"
   else
     ! grep -q "<url" "$meta" || fail "a home page without an address set"
   fi
