@@ -32,7 +32,7 @@ configure() {
   ./scripts/deps.sh fuzz
   CC=clang CXX=clang++ cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
     -DTIMERCALC_SANITIZE=ON -DTIMERCALC_LIBFUZZER=ON >/dev/null
-  cmake --build "$build" -j "$(nproc)" --target "${targets[@]/#/fuzz_}"
+  cmake --build "$build" -j "${JOBS:-$(nproc)}" --target "${targets[@]/#/fuzz_}"
 }
 
 # fuzz TARGET LOG CORPUS...: one libFuzzer run of SECONDS.

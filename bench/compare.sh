@@ -28,8 +28,8 @@ for arg in "$@"; do
   esac
 done
 
-cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
-cmake --build build -j "$(nproc)" --target timercalc-cli plain_hex_check timercalc_window_bench \
+cmake --preset dev >/dev/null
+cmake --build --preset dev -j "${JOBS:-$(nproc)}" --target timercalc-cli plain_hex_check timercalc_window_bench \
   hello_window_bench timercalc_count timercalc_bench >/dev/null
 bin=$PWD/build/bin
 work=$(mktemp -d)

@@ -5,6 +5,6 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 ./scripts/web.sh >/dev/null
 ./scripts/deps.sh
-cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
-cmake --build build -j "${JOBS:-$(nproc)}" --target timercalc_bench >/dev/null
+cmake --preset dev >/dev/null
+cmake --build --preset dev -j "${JOBS:-$(nproc)}" --target timercalc_bench >/dev/null
 /usr/bin/python3 bench/web_bench.py . "$@"

@@ -3,7 +3,30 @@
 # so on stays only in its own). The HTML carries its pictures inside, so it stands alone wherever
 # it is copied.
 include_guard(GLOBAL)
-find_program(TIMERCALC_PANDOC pandoc REQUIRED)
+# TIMERCALC_MANUAL: AUTO builds it when pandoc is found, ON requires pandoc, OFF leaves it out.
+# The Windows and web editions carry it inside their zips, so there AUTO means ON.
+set(TIMERCALC_MANUAL AUTO CACHE STRING "Build the Russian manual with pandoc: AUTO, ON or OFF")
+set_property(CACHE TIMERCALC_MANUAL PROPERTY STRINGS AUTO ON OFF)
+string(TOUPPER "${TIMERCALC_MANUAL}" TIMERCALC_MANUAL_MODE)
+if(NOT TIMERCALC_MANUAL_MODE MATCHES "^(AUTO|ON|OFF)$")
+  message(FATAL_ERROR "TIMERCALC_MANUAL is AUTO, ON or OFF, not \"${TIMERCALC_MANUAL}\"")
+endif()
+if((WIN32 OR EMSCRIPTEN) AND TIMERCALC_MANUAL_MODE STREQUAL "OFF")
+  message(FATAL_ERROR "The Windows and web builds carry the manual: TIMERCALC_MANUAL=OFF is for Linux")
+endif()
+set(TIMERCALC_MANUAL_BUILT OFF)
+if(TIMERCALC_MANUAL_MODE STREQUAL "ON" OR WIN32 OR EMSCRIPTEN)
+  find_program(TIMERCALC_PANDOC pandoc REQUIRED)
+  set(TIMERCALC_MANUAL_BUILT ON)
+elseif(TIMERCALC_MANUAL_MODE STREQUAL "AUTO")
+  find_program(TIMERCALC_PANDOC pandoc)
+  if(TIMERCALC_PANDOC)
+    set(TIMERCALC_MANUAL_BUILT ON)
+  else()
+    message(NOTICE "pandoc not found: the Russian manual and its man page are not built "
+                   "(install pandoc, or pass -DTIMERCALC_MANUAL=OFF to leave them out knowingly)")
+  endif()
+endif()
 file(GLOB TIMERCALC_MANUAL_INPUTS CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/docs/manual/*)
 
 # The Linux edition's pictures: the Qt window rendered offscreen by qt/tools/manual_pictures.cpp,

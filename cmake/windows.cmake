@@ -72,16 +72,25 @@ target_link_libraries(timercalc PRIVATE timercalc_win32)
 target_link_options(timercalc PRIVATE -municode)
 
 # Tests run under wine by scripts/windows-tests.sh: GoogleTest built from Debian's sources.
-set(BUILD_GMOCK OFF CACHE BOOL "" FORCE)
-set(INSTALL_GTEST OFF CACHE BOOL "" FORCE)
-add_subdirectory(/usr/src/googletest/googletest ${CMAKE_BINARY_DIR}/googletest EXCLUDE_FROM_ALL)
-file(GLOB WIN32_TEST_SOURCES CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/tests/win32/*.cpp)
-add_executable(win32_tests ${WIN32_TEST_SOURCES})
-target_link_libraries(win32_tests PRIVATE timercalc_win32 gtest_main version)
-target_compile_definitions(win32_tests PRIVATE TIMERCALC_VERSION="${TIMERCALC_VERSION}"
-  TIMERCALC_COPYRIGHT="${TIMERCALC_COPYRIGHT}")
-target_link_options(win32_tests PRIVATE -mconsole)
-add_dependencies(win32_tests timercalc timercalc-cli)
+if(BUILD_TESTING)
+  # It is built with its own flags only: neither our warnings nor warnings as errors.
+  set(BUILD_GMOCK OFF CACHE BOOL "" FORCE)
+  set(INSTALL_GTEST OFF CACHE BOOL "" FORCE)
+  block()
+    set(CMAKE_COMPILE_WARNING_AS_ERROR OFF)
+    get_directory_property(our_options COMPILE_OPTIONS)
+    set_directory_properties(PROPERTIES COMPILE_OPTIONS "")
+    add_subdirectory(/usr/src/googletest/googletest ${CMAKE_BINARY_DIR}/googletest EXCLUDE_FROM_ALL)
+    set_directory_properties(PROPERTIES COMPILE_OPTIONS "${our_options}")
+  endblock()
+  file(GLOB WIN32_TEST_SOURCES CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/tests/win32/*.cpp)
+  add_executable(win32_tests ${WIN32_TEST_SOURCES})
+  target_link_libraries(win32_tests PRIVATE timercalc_win32 gtest_main version)
+  target_compile_definitions(win32_tests PRIVATE TIMERCALC_VERSION="${TIMERCALC_VERSION}"
+    TIMERCALC_COPYRIGHT="${TIMERCALC_COPYRIGHT}")
+  target_link_options(win32_tests PRIVATE -mconsole)
+  add_dependencies(win32_tests timercalc timercalc-cli)
+endif()
 
 # The zip for Windows users: both programs, the licence, the Russian manual and the command
 # line's reference as plain text, each in its Windows edition. The texts are UTF-8 with a

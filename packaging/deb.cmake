@@ -1,10 +1,10 @@
-# The Debian package: `cmake --build build --target package` leaves
-# build/timercalc_<version>_<arch>.deb. Its dependencies come from the binaries (dpkg-shlibdeps)
+# The Debian package: `cmake --build --preset release --target package` leaves
+# build/release/timercalc_<version>_<arch>.deb. Its dependencies come from the binaries (dpkg-shlibdeps)
 # plus the fonts the window draws with and Qt's translations.
 set(CPACK_GENERATOR DEB)
 set(CPACK_PACKAGE_NAME timercalc)
 set(CPACK_PACKAGE_VENDOR "The timercalc developers")
-set(CPACK_PACKAGE_CONTACT "${TIMERCALC_MAINTAINER}")
+set(CPACK_PACKAGE_CONTACT "${TIMERCALC_PACKAGE_MAINTAINER}")
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "EEPROM lines of a daily eight-interval timer's firmware")
 set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
 set(CPACK_STRIP_FILES ON)
@@ -12,10 +12,12 @@ set(CPACK_PACKAGE_DIRECTORY ${CMAKE_BINARY_DIR})
 set(CPACK_PRE_BUILD_SCRIPTS ${CMAKE_CURRENT_LIST_DIR}/compress_man_pages.cmake)
 
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
-set(CPACK_DEBIAN_PACKAGE_MAINTAINER "${TIMERCALC_MAINTAINER}")
+set(CPACK_DEBIAN_PACKAGE_MAINTAINER "${TIMERCALC_PACKAGE_MAINTAINER}")
 set(CPACK_DEBIAN_PACKAGE_SECTION electronics)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
-set(CPACK_DEBIAN_PACKAGE_HOMEPAGE "${TIMERCALC_HOMEPAGE}")
+if(TIMERCALC_HOMEPAGE)
+  set(CPACK_DEBIAN_PACKAGE_HOMEPAGE "${TIMERCALC_HOMEPAGE}")
+endif()
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 # Liberation Sans and Liberation Sans Narrow stand in for the window's Arial and Arial Narrow;
 # Qt's own dialogs and menus speak Russian with Qt's translations.

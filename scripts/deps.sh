@@ -1,29 +1,40 @@
 #!/usr/bin/env bash
 # Installs the Debian packages that the build and the tests need, when they are missing.
+#   deps.sh [GROUP...]   with no group: test, everything ./test.sh needs
+# Groups: app (what ./run.sh needs to build and open the window), test, fuzz (./fuzz.sh, clang's
+# libFuzzer), bench (bench/compare.sh: hyperfine, peak memory, a virtual display).
 set -euo pipefail
 
-packages=(
+# Building the window and opening it: the compiler, Qt, CLI11 (configured with the window), and
+# the fonts it draws with and Qt's Russian for its own dialogs.
+app=(
   cmake ninja-build g++ pkg-config
-  libgtest-dev libgmock-dev libbenchmark-dev libcli11-dev
-  qt6-base-dev qt6-translations-l10n libgl-dev fonts-liberation
+  qt6-base-dev libcli11-dev
+  fonts-liberation qt6-translations-l10n
+)
+test=(
+  "${app[@]}"
+  libgtest-dev libgmock-dev libbenchmark-dev libgl-dev
   srecord
   # gpasm assembles timercalc-cli --asm output in the tests; xprop reads the window's X title
   gputils x11-utils
   # packaging: the .deb and the checks of what it installs
-  dpkg-dev fakeroot lintian desktop-file-utils appstream man-db librsvg2-bin imagemagick
+  dpkg-dev file fakeroot lintian desktop-file-utils appstream man-db librsvg2-bin imagemagick
   xvfb xauth xdotool
   pandoc  # the Russian manual and its man page, from docs/manual
   # the window read from outside through the desktop's accessibility bus
   dbus at-spi2-core python3-pyatspi
 )
 
-# Optional groups: `deps.sh fuzz` for ./fuzz.sh (clang's libFuzzer), `deps.sh bench` for
-# bench/compare.sh (hyperfine, peak memory, a virtual display).
+[ $# -eq 0 ] && set -- test
+packages=()
 for group in "$@"; do
   case "$group" in
-    fuzz) packages+=(clang libclang-rt-14-dev) ;;
-    bench) packages+=(hyperfine time xvfb xauth valgrind) ;;
-    *) echo "deps.sh: unknown group $group" >&2; exit 2 ;;
+    app) packages+=("${app[@]}") ;;
+    test) packages+=("${test[@]}") ;;
+    fuzz) packages+=("${test[@]}" clang libclang-rt-14-dev) ;;
+    bench) packages+=("${test[@]}" hyperfine time valgrind) ;;
+    *) echo "deps.sh: unknown group $group (app, test, fuzz, bench)" >&2; exit 2 ;;
   esac
 done
 
@@ -34,10 +45,17 @@ for p in "${packages[@]}"; do
   fi
 done
 [ ${#missing[@]} -eq 0 ] && exit 0
+mapfile -t missing < <(printf '%s\n' "${missing[@]}" | sort -u)
 
 echo "Installing: ${missing[*]}"
 sudo=()
-[ "$(id -u)" -ne 0 ] && sudo=(sudo)
+if [ "$(id -u)" -ne 0 ]; then
+  command -v sudo >/dev/null || {
+    echo "deps.sh: not root and no sudo: install these first: ${missing[*]}" >&2
+    exit 1
+  }
+  sudo=(sudo)
+fi
 export DEBIAN_FRONTEND=noninteractive
 "${sudo[@]}" apt-get update -qq
-"${sudo[@]}" apt-get install -y -qq --no-install-recommends "${missing[@]}"
+"${sudo[@]}" apt-get install -y -qq --no-install-recommends -o DPkg::Lock::Timeout=600 "${missing[@]}"

@@ -19,9 +19,9 @@ entries=$(cmake -E tar tf "$zip" | sed 's|^[^/]*/||' | grep -v '^site/.' | LC_AL
 # The command line that gives the expected bytes, built as ./test.sh builds it.
 if [ ! -f build/build.ninja ]; then
   ./scripts/deps.sh
-  cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
 fi
-cmake --build build -j "${JOBS:-$(nproc)}" --target timercalc-cli
+cmake --preset dev >/dev/null
+cmake --build --preset dev -j "${JOBS:-$(nproc)}" --target timercalc-cli
 
 # Debian's Python, which has Debian's Selenium, whatever python3 comes first on the PATH.
 timeout 1500 /usr/bin/python3 tests/web/page_test.py . --states "${TIMERCALC_WEB_STATES:-200}" \

@@ -15,12 +15,11 @@ for arg in "$@"; do
   esac
 done
 
-# The emscripten linker runs its JavaScript tools with node; they need Debian's modules.
-export NODE_PATH=${NODE_PATH:-/usr/share/nodejs}
-# For speed: with the network's hot paths inlined, -O3 makes a keystroke 1.5× faster than -Os
-# (51 µs against 77 µs) for 0.1 MiB more page.
-emcmake cmake -S . -B build-web -G Ninja -DCMAKE_BUILD_TYPE=Release >/dev/null
-cmake --build build-web -j "${JOBS:-$(nproc)}"
+# The preset web: emscripten's toolchain as emcmake gives it, and node with Debian's modules for
+# the linker's JavaScript tools. Release for speed: with the network's hot paths inlined, -O3
+# makes a keystroke 1.5× faster than -Os (51 µs against 77 µs) for 0.1 MiB more page.
+cmake --preset web >/dev/null
+cmake --build --preset web -j "${JOBS:-$(nproc)}"
 ls -l build-web/timercalc.html build-web/site build-web/timercalc-*-web.zip
 
 if [ "$serve" = 1 ]; then

@@ -11,8 +11,8 @@ jobs=${JOBS:-$(nproc)}
 ./scripts/windows.sh
 # The tables run from the Linux build, which also gives the results to compare with.
 ./scripts/deps.sh
-cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
-cmake --build build -j "$jobs" --target cli_tests timercalc-cli
+cmake --preset dev >/dev/null
+cmake --build --preset dev -j "$jobs" --target cli_tests timercalc-cli
 
 work=$(mktemp -d "${TMPDIR:-/tmp}/timercalc-wine.XXXXXX")
 export WINEPREFIX="$work/prefix" WINEARCH=win64 WINEDEBUG=-all

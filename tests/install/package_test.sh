@@ -5,11 +5,16 @@
 #       build     the .deb, once, into BUILD_DIR/tests/package
 #       contents  its files and fields (dpkg-deb)
 #       lintian   no error from lintian
-#       system    as root on Debian: apt-get install, use it from the system paths, remove it
+#       system    only with TIMERCALC_PACKAGE_SYSTEM=1, as root on Debian: apt-get install, use it
+#                 from the system paths, remove it and exactly what its install added
+# The build's settings come in the environment: TIMERCALC_TEST_MANUAL (ON when the manual is
+# built), TIMERCALC_TEST_HOMEPAGE and TIMERCALC_TEST_SCREENSHOT_URL (empty when unset).
 # Exit code 77 means skipped.
 set -euo pipefail
 
 mode=$1 build=$(cd "$2" && pwd) id=$3 version=$4
+manual=${TIMERCALC_TEST_MANUAL:-ON} homepage=${TIMERCALC_TEST_HOMEPAGE:-}
+screenshot=${TIMERCALC_TEST_SCREENSHOT_URL:-}
 repo=$(cd "$(dirname "$0")/../.." && pwd)
 out=$build/tests/package
 sizes=(16 32 48 64 128 256)
@@ -31,12 +36,12 @@ expected_files() {
     echo "share/applications/$id.desktop"
     echo share/doc/timercalc/changelog.gz
     echo share/doc/timercalc/copyright
-    echo share/doc/timercalc/Руководство.html
+    [ "$manual" = ON ] && echo share/doc/timercalc/Руководство.html
     for s in "${sizes[@]}"; do echo "share/icons/hicolor/${s}x${s}/apps/$id.png"; done
     echo "share/icons/hicolor/scalable/apps/$id.svg"
     echo "share/man/man1/timercalc-cli.1$1"
     echo "share/man/man1/timercalc.1$1"
-    echo "share/man/ru/man1/timercalc.1$1"
+    [ "$manual" = ON ] && echo "share/man/ru/man1/timercalc.1$1"
     echo "share/metainfo/$id.metainfo.xml"
   } | sort
 }
@@ -81,12 +86,24 @@ check_install() {
   check_desktop_entry "$prefix/share/applications/$id.desktop" "$prefix/bin"
 
   local meta=$prefix/share/metainfo/$id.metainfo.xml
-  appstreamcli validate --no-net "$meta" || fail "appstreamcli rejects the metadata"
+  # With the network checks: every address in it must answer.
+  appstreamcli validate "$meta" || fail "appstreamcli rejects the metadata"
   grep -q "<id>$id</id>" "$meta" || fail "the metadata's id is not $id"
   grep -q "<launchable type=\"desktop-id\">$id.desktop</launchable>" "$meta" ||
     fail "the metadata does not launch $id.desktop"
   grep -q "<release version=\"$version\"" "$meta" || fail "the metadata's release is not $version"
-  grep -q "<caption>" "$meta" || fail "no screenshot caption"
+  # Addresses only where the build was given them: no home page or picture that is not there.
+  if [ -n "$screenshot" ]; then
+    grep -qF "<image>${screenshot//&/&amp;}</image>" "$meta" || fail "the metadata lacks the screenshot"
+    grep -q "<caption>" "$meta" || fail "no screenshot caption"
+  else
+    ! grep -q "<screenshot" "$meta" || fail "a screenshot without an address set"
+  fi
+  if [ -n "$homepage" ]; then
+    grep -qF "<url type=\"homepage\">${homepage//&/&amp;}</url>" "$meta" || fail "the metadata lacks the home page"
+  else
+    ! grep -q "<url" "$meta" || fail "a home page without an address set"
+  fi
   grep -q "<project_license>MIT</project_license>" "$meta" || fail "the metadata's licence is not MIT"
 
   # The licence in the machine-readable copyright file is the text of LICENSE, word for word.
@@ -115,14 +132,28 @@ check_install() {
   awk -v e="$rmse" 'BEGIN { exit !(e < 0.02) }' ||
     fail "the SVG icon differs from the 48 px icon (normalised RMSE $rmse)"
 
-  local page warnings
-  for page in man1/timercalc man1/timercalc-cli ru/man1/timercalc; do
+  local copyright_fields
+  copyright_fields=$(sed -n '/^$/q; p' "$copyright")
+  if [ -n "$homepage" ]; then
+    grep -qxF "Source: $homepage" <<<"$copyright_fields" || fail "the copyright file lacks Source"
+  else
+    ! grep -q '^Source:' <<<"$copyright_fields" || fail "the copyright file names a Source not set"
+  fi
+  ! grep -q '@[A-Z_]*@' <<<"$copyright_fields" || fail "the copyright file has an unconfigured field"
+
+  local pages=(man1/timercalc man1/timercalc-cli) page warnings
+  [ "$manual" = ON ] && pages+=(ru/man1/timercalc)
+  for page in "${pages[@]}"; do
     warnings=$(LC_ALL=C.UTF-8 MANWIDTH=80 man --warnings -E UTF-8 -l \
       "$prefix/share/man/$page.1" 2>&1 >/dev/null) || fail "man cannot show $page.1"
     [ -z "$warnings" ] || fail "$page.1: $warnings"
     grep -q "^\.TH .* \"timercalc $version\"" "$prefix/share/man/$page.1" ||
       fail "$page.1 does not show the version $version"
   done
+  if [ "$manual" != ON ]; then
+    echo "installed files: all in place (built without the manual)"
+    return
+  fi
   # The Russian page, indexed as man -L ru finds it; the manual stands alone with its pictures.
   LC_ALL=C.UTF-8 lexgrog "$prefix/share/man/ru/man1/timercalc.1" | grep -q 'timercalc - калькулятор' ||
     fail "the Russian man page has no name line that man can index"
@@ -171,10 +202,10 @@ check_contents() {
   names=$(echo "$depends" | tr ',|' '\n' | sed 's/(.*)//; s/ //g' | grep -v '^$' | sort -u)
   for need in libc6 'libstdc\+\+6' 'libqt6core6(t64)?' 'libqt6gui6(t64)?' 'libqt6widgets6(t64)?' \
     fonts-liberation qt6-translations-l10n; do
-    echo "$names" | grep -Eqx "$need" || fail "Depends lacks $need"
+    grep -Eqx "$need" <<<"$names" || fail "Depends lacks $need"
   done
   for name in $names; do
-    echo "$name" | grep -Eqx 'libc6|libgcc-s1|libstdc\+\+6|libqt6(core|gui|widgets)6(t64)?|fonts-liberation|qt6-translations-l10n' ||
+    grep -Eqx 'libc6|libgcc-s1|libstdc\+\+6|libqt6(core|gui|widgets)6(t64)?|fonts-liberation|qt6-translations-l10n' <<<"$name" ||
       fail "Depends names $name, which the program does not need"
   done
   echo "package contents and fields: as expected"
@@ -211,6 +242,8 @@ info_box() {
 }
 
 check_system() {
+  [ "${TIMERCALC_PACKAGE_SYSTEM:-}" = 1 ] ||
+    skip "installs the package system-wide: only with TIMERCALC_PACKAGE_SYSTEM=1"
   [ "$(id -u)" -eq 0 ] || skip "installing the package system-wide needs root"
   [ -f /etc/debian_version ] && command -v apt-get >/dev/null || skip "not a Debian system"
   if dpkg-query -W -f='${Status}' timercalc 2>/dev/null | grep -q "ok installed"; then
@@ -225,15 +258,21 @@ check_system() {
   dpkg-query -W -f='${db:Status-Abbrev} ${Package}\n' | awk '$1 == "ii" {print $2}' | sort \
     >"$installed_before"
   apt=(apt-get -y -q -o DPkg::Lock::Timeout=600)
-  # Leave the machine as it was: the package goes, and so does anything it pulled in.
+  : >"$out/apt.log"
+  # Leave the machine as it was, and touch nothing that others did meanwhile: what goes is what
+  # this install set up ("Setting up NAME:ARCH (VERSION)" in its log), was not installed before,
+  # and is still at the version it set up.
   restore() {
-    local now added
-    DEBIAN_FRONTEND=noninteractive "${apt[@]}" purge timercalc >/dev/null 2>&1 || true
-    now=$(dpkg-query -W -f='${db:Status-Abbrev} ${Package}\n' | awk '$1 == "ii" {print $2}' | sort)
-    added=$(comm -13 "$installed_before" <(echo "$now"))
-    if [ -n "$added" ]; then
-      # shellcheck disable=SC2086
-      DEBIAN_FRONTEND=noninteractive "${apt[@]}" purge $added >/dev/null 2>&1 || true
+    local name version ours=()
+    while read -r name version; do
+      name=${name%%:*}
+      grep -qx "$name" "$installed_before" && continue
+      [ "$(dpkg-query -W -f='${db:Status-Abbrev}|${Version}' "$name" 2>/dev/null)" = "ii |$version" ] &&
+        ours+=("$name")
+    done < <(sed -n 's/^Setting up \([^ ]*\) (\([^)]*\)) \.\.\..*$/\1 \2/p' "$out/apt.log")
+    if [ ${#ours[@]} -gt 0 ]; then
+      DEBIAN_FRONTEND=noninteractive "${apt[@]}" purge "${ours[@]}" >"$out/purge.log" 2>&1 ||
+        echo "could not purge ${ours[*]} (see $out/purge.log)" >&2
     fi
   }
   trap restore EXIT
@@ -251,7 +290,7 @@ check_system() {
   for page in timercalc timercalc-cli; do
     if [ -e "/usr/share/man/man1/$page.1.gz" ]; then
       [ "$(man -w "$page")" = "/usr/share/man/man1/$page.1.gz" ] || fail "man -w $page"
-    elif dpkg -L timercalc | grep -q "/man1/$page.1.gz"; then
+    elif grep -q "/man1/$page.1.gz" < <(dpkg -L timercalc); then
       echo "dpkg is set to leave out man pages here (path-exclude): man -w $page not checked"
     else
       fail "$page.1.gz is not in the package"

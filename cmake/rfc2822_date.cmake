@@ -1,0 +1,25 @@
+# timercalc_rfc2822_noon(YYYY-MM-DD VARIABLE): noon UTC of that day as RFC 2822 writes it, the
+# form of a Debian changelog ("Wed, 16 Dec 2026 12:00:00 +0000"). The weekday comes from
+# Sakamoto's rule, so configuring needs no date program.
+function(timercalc_rfc2822_noon date variable)
+  if(NOT date MATCHES "^([0-9][0-9][0-9][0-9])-(0[1-9]|1[0-2])-(0[1-9]|[12][0-9]|3[01])$")
+    message(FATAL_ERROR "not a date of the form YYYY-MM-DD: \"${date}\"")
+  endif()
+  set(day_text ${CMAKE_MATCH_3})
+  math(EXPR year "${CMAKE_MATCH_1}")
+  math(EXPR month "${CMAKE_MATCH_2}")
+  math(EXPR day "${CMAKE_MATCH_3}")
+  set(month_offsets 0 3 2 5 0 3 5 1 4 6 2 4)
+  set(month_names Jan Feb Mar Apr May Jun Jul Aug Sep Oct Nov Dec)
+  set(day_names Sun Mon Tue Wed Thu Fri Sat)
+  math(EXPR index "${month} - 1")
+  list(GET month_offsets ${index} offset)
+  list(GET month_names ${index} month_name)
+  set(y ${year})
+  if(month LESS 3)
+    math(EXPR y "${year} - 1")  # January and February count with the year before
+  endif()
+  math(EXPR weekday "(${y} + ${y} / 4 - ${y} / 100 + ${y} / 400 + ${offset} + ${day}) % 7")
+  list(GET day_names ${weekday} day_name)
+  set(${variable} "${day_name}, ${day_text} ${month_name} ${year} 12:00:00 +0000" PARENT_SCOPE)
+endfunction()
