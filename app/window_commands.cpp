@@ -78,17 +78,27 @@ void WindowCommands::writeIntoFirmware(const std::string& path) {
   const std::string failed = "Файл прошивки " + quoted(path) + " не изменён:\n";
   const std::vector<std::string> lines = form_.hexLines().lines();
   FileFailure failure;
+  // Held from the read to the replacement, so that a change by anyone else meanwhile is refused.
+  FileClaim claim;
   std::optional<std::string> original;
   if (lines.size() != kBlockLines) {
     // Only in the first moments after start, before the first computation.
     tell(failed + "записи EEPROM ещё не рассчитаны", kWriteFirmwareCaption);
-  } else if (!(original = readInputFile(fileOf(path), failure))) {
+  } else if (!(original = readFileToReplace(fileOf(path), claim, failure))) {
     tell(failed + failure.message, kWriteFirmwareCaption);
   } else {
     const std::vector<std::string> records(lines.begin() + 1,
                                            lines.begin() + 1 + firmware::kRecordCount);
     bool inPlace = false;
-    if (auto error = writeRecordsIntoFirmware(std::move(*original), path, path, records, &inPlace))
+    const auto error =
+        writeRecordsIntoFirmware(std::move(*original), path, path, records, &inPlace, &claim);
+    if (error && error->changed)
+      tell("Файл прошивки " + quoted(path) +
+               " изменился, пока в него записывались записи EEPROM; ничего не записано.\n\n"
+               "Изменения, сделанные в нём другой программой, сохранены; чтобы записать записи "
+               "EEPROM, повторите команду.",
+           kWriteFirmwareCaption);
+    else if (error)
       tell(failed + error->message, kWriteFirmwareCaption);
     else
       tell("Записи EEPROM записаны в файл прошивки " + quoted(path) +
