@@ -145,15 +145,23 @@ namespace {
 // Opens `path` and waits for its lock. The writer waited for may have put a new file in its place
 // meanwhile, so once locked the path must still name the file locked; otherwise the new one is
 // claimed instead. A regular file is locked; anything else is only looked at, since no writer
-// replaces it. Gives the error number when the file cannot be opened.
+// replaces it. Gives the error number when the file cannot be looked at or opened.
 int claimPath(const std::string& path, FileClaim::Held& held) {
   for (int attempt = 0; attempt < 1000; ++attempt) {
+    // Only a regular file is opened: opening a device may do something.
+    struct stat named {};
+    const bool there = stat(path.c_str(), &named) == 0;
+    if (!there && errno != ENOENT) return errno;
+    if (!there || !S_ISREG(named.st_mode)) {
+      held.known = true;
+      held.existed = there;
+      held.st = named;
+      return 0;
+    }
     const int fd = openInput(path);
     if (fd < 0) {
-      if (errno != ENOENT) return errno;
-      held.known = true;
-      held.existed = false;
-      return 0;
+      if (errno == ENOENT) continue;  // removed meanwhile
+      return errno;
     }
     struct stat st {};
     if (fstat(fd, &st) != 0) {
@@ -196,10 +204,8 @@ std::optional<std::string> readFileToReplace(const std::string& path, FileClaim&
     failure = detail::inputError(path, err);
     return std::nullopt;
   }
-  if (!held->existed) {
-    failure = detail::inputError(path, ENOENT);
-    return std::nullopt;
-  }
+  // Not a regular file: refused as any input is.
+  if (held->fd < 0) return readInputFile(path, failure);
   std::optional<std::string> bytes = readOpened(held->fd, path, failure);
   if (bytes) claim.hold(std::move(held));
   return bytes;

@@ -973,15 +973,18 @@ TEST_F(CliTest, AChangeWhileThePatchIsPutInPlaceIsKeptAndThePatchRefused) {
     fs::remove(path("out.hex"));
     writeBytes(path("r.hex"), original);
     if (c.changed == "out.hex" && !c.made) writeBytes(path("out.hex"), original);
-    const std::vector<std::string> words =
-        std::vector<std::string>{"strace",
-                                 "-f",
-                                 "-qq",
-                                 "-o",
-                                 "/dev/null",
-                                 "-e",
-                                 "inject=rename,renameat,renameat2:delay_enter=1000000"} +
-        cliCommand() + c.args;
+    // Every rename held up for a second; the leak checker cannot run under a tracer.
+    const std::vector<std::string> tracer = {
+        "strace",
+        "-f",
+        "-qq",
+        "-o",
+        "/dev/null",
+        "-E",
+        "ASAN_OPTIONS=detect_leaks=0",
+        "-e",
+        "inject=rename,renameat,renameat2:delay_enter=1000000"};
+    const std::vector<std::string> words = tracer + cliCommand() + c.args;
     const Running patch = startProgram(words, dir, "patch");
     // The new file is made beside the target before it is put in place.
     bool ready = false;
