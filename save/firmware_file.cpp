@@ -2,6 +2,7 @@
 
 #include "firmware/messages_ru.h"
 #include "firmware/patch.h"
+#include "save/file_replace.h"
 
 namespace tc {
 
@@ -18,13 +19,15 @@ std::optional<FileFailure> writeRecordsIntoFirmware(
 
   // The text was checked as it was made; what comes back from the disk must be exactly that text.
   if (auto failure = writeBytesFileReadBack(target, original, claim)) {
-    if (failure->changed)
+    if (failure->changed && failure->english == detail::changedMeanwhile(target).english)
       return FileFailure{"файл прошивки «" + target +
                              "» изменился, пока в него записывались записи EEPROM; ничего не "
                              "записано",
                          target + " changed while being " +
                              (target == shownName ? "patched" : "written") + "; nothing written",
                          true};
+    // A change that could not be put back says itself what is where.
+    if (failure->changed) return FileFailure{failure->message, failure->english};
     return FileFailure{firmware::russianMessage(failure->message),
                        failure->english + "; nothing written"};
   }
