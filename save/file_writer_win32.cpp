@@ -253,21 +253,52 @@ bool isMissing(DWORD error) {
   return error == ERROR_FILE_NOT_FOUND || error == ERROR_PATH_NOT_FOUND;
 }
 
+// Waits for the named mutex and gives it owned; nothing when it cannot be made, and then only
+// the state is compared. An abandoned mutex is ours all the same: its owner ended without
+// replacing anything.
+HANDLE ownMutex(const wchar_t* name) {
+  HANDLE mutex = CreateMutexW(nullptr, FALSE, name);
+  if (mutex && WaitForSingleObject(mutex, INFINITE) == WAIT_FAILED) {
+    CloseHandle(mutex);
+    mutex = nullptr;
+  }
+  return mutex;
+}
+
+void letGo(HANDLE& mutex) {
+  if (!mutex) return;
+  ReleaseMutex(mutex);
+  CloseHandle(mutex);
+  mutex = nullptr;
+}
+
+// The mutex that stands for a path as written, whatever is there: ReplaceFileW leaves the name
+// without a file for a moment, and a writer of the same path must not take that for a new file.
+HANDLE ownPathMutex(const std::wstring& path) {
+  std::wstring upper = path;
+  if (!upper.empty()) CharUpperBuffW(upper.data(), DWORD(upper.size()));
+  std::uint64_t hash = 14695981039346656037ull;
+  for (wchar_t c : upper) hash = (hash ^ std::uint64_t(c)) * 1099511628211ull;
+  wchar_t name[64];
+  swprintf(name, 64, L"Local\\timercalc-path-%016llx", (unsigned long long)hash);
+  return ownMutex(name);
+}
+
 }  // namespace
 
 // A handle on the file itself, or a lock on part of it, would stop ReplaceFileW from replacing it;
-// so the lock is a named mutex that stands for the file, by its volume and index, and nothing of
-// the file stays open. The state is its index, size and last-write time.
+// so the locks are named mutexes, one for the path and one for the file by its volume and index
+// (the same file may have other names), and nothing of the file stays open. The state is its
+// index, size and last-write time.
 struct FileClaim::Held {
   bool known = false;                 // false: the state could not be taken, and is not compared
   bool existed = false;               // there was a file
   BY_HANDLE_FILE_INFORMATION info{};  // its state once locked
-  HANDLE mutex = nullptr;             // owned while the claim lasts
+  HANDLE pathMutex = nullptr;         // owned while the claim lasts
+  HANDLE fileMutex = nullptr;         // owned while the claim lasts, taken after pathMutex
   ~Held() {
-    if (mutex) {
-      ReleaseMutex(mutex);
-      CloseHandle(mutex);
-    }
+    letGo(fileMutex);
+    letGo(pathMutex);
   }
 };
 
@@ -277,11 +308,12 @@ void FileClaim::hold(std::unique_ptr<Held> held) { held_ = std::move(held); }
 
 namespace {
 
-// Waits for the mutex that stands for `path`'s file. The writer waited for may have put a new
-// file in its place meanwhile, so once it is owned the path must still name the same file;
-// otherwise the new one is claimed instead. Gives the file opened anew for `access` once owned
-// (nothing when there is none, with `held.existed` false), or the error.
+// Waits for the mutexes that stand for `path` and for its file. The writer waited for may have
+// put a new file in its place meanwhile, so once it is owned the path must still name the same
+// file; otherwise the new one is claimed instead. Gives the file opened anew for `access` once
+// owned (nothing when there is none, with `held.existed` false), or the error.
 Handle claimPath(const std::wstring& path, DWORD access, FileClaim::Held& held, DWORD& error) {
+  held.pathMutex = ownPathMutex(path);
   for (int attempt = 0; attempt < 1000; ++attempt) {
     Handle first = openShared(path, FILE_READ_ATTRIBUTES);
     BY_HANDLE_FILE_INFORMATION info{};
@@ -297,18 +329,12 @@ Handle claimPath(const std::wstring& path, DWORD access, FileClaim::Held& held, 
     const bool disk = GetFileType(first.get()) == FILE_TYPE_DISK &&
                       !(info.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY);
     first.close();
-    HANDLE mutex = nullptr;
     if (disk) {
       wchar_t name[64];
       swprintf(name, 64, L"Local\\timercalc-file-%08lx-%08lx%08lx",
                (unsigned long)info.dwVolumeSerialNumber, (unsigned long)info.nFileIndexHigh,
                (unsigned long)info.nFileIndexLow);
-      mutex = CreateMutexW(nullptr, FALSE, name);
-      // An abandoned mutex is ours all the same: its owner ended without replacing anything.
-      if (mutex && WaitForSingleObject(mutex, INFINITE) == WAIT_FAILED) {
-        CloseHandle(mutex);
-        mutex = nullptr;
-      }
+      held.fileMutex = ownMutex(name);
     }
     Handle file = openShared(path, access);
     BY_HANDLE_FILE_INFORMATION now{};
@@ -316,14 +342,10 @@ Handle claimPath(const std::wstring& path, DWORD access, FileClaim::Held& held, 
       held.known = true;
       held.existed = true;
       held.info = now;
-      held.mutex = mutex;
       return file;
     }
     error = GetLastError();
-    if (mutex) {
-      ReleaseMutex(mutex);
-      CloseHandle(mutex);
-    }
+    letGo(held.fileMutex);
     if (!file.valid() && !isMissing(error)) return Handle();
   }
   error = ERROR_BUSY;
