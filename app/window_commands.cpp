@@ -76,28 +76,36 @@ void WindowCommands::openFile(const std::string& path) {
 void WindowCommands::writeIntoFirmware(const std::string& path) {
   if (busy_) return;
   busy_ = true;
+  const std::string said = writtenIntoFirmware(path);
+  tell(said, kWriteFirmwareCaption);
+  busy_ = false;
+}
+
+std::string WindowCommands::writtenIntoFirmware(const std::string& path) {
   const std::string failed = "Файл прошивки " + quoted(path) + " не изменён:\n";
   const std::vector<std::string> lines = form_.hexLines().lines();
+  // Only in the first moments after start, before the first computation.
+  if (lines.size() != kBlockLines) return failed + "записи EEPROM ещё не рассчитаны";
+  // Held from the read to the replacement, so that a change by anyone else meanwhile is refused,
+  // and let go before the message is shown, so that no other writer waits for the user.
+  FileClaim claim;
   FileFailure failure;
-  std::optional<std::string> original;
-  if (lines.size() != kBlockLines) {
-    // Only in the first moments after start, before the first computation.
-    tell(failed + "записи EEPROM ещё не рассчитаны", kWriteFirmwareCaption);
-  } else if (!(original = readInputFile(fileOf(path), failure))) {
-    tell(failed + failure.message, kWriteFirmwareCaption);
-  } else {
-    const std::vector<std::string> records(lines.begin() + 1,
-                                           lines.begin() + 1 + firmware::kRecordCount);
-    bool inPlace = false;
-    if (auto error = writeRecordsIntoFirmware(std::move(*original), path, path, records, &inPlace))
-      tell(failed + error->message, kWriteFirmwareCaption);
-    else
-      tell("Записи EEPROM записаны в файл прошивки " + quoted(path) +
-               (inPlace ? " на место прежних."
-                        : ": прежние вырезаны, новые добавлены перед концом файла."),
-           kWriteFirmwareCaption);
-  }
-  busy_ = false;
+  std::optional<std::string> original = readFileToReplace(fileOf(path), claim, failure);
+  if (!original) return failed + failure.message;
+  const std::vector<std::string> records(lines.begin() + 1,
+                                         lines.begin() + 1 + firmware::kRecordCount);
+  bool inPlace = false;
+  const auto error =
+      writeRecordsIntoFirmware(std::move(*original), path, path, records, &inPlace, &claim);
+  if (error && error->changed)
+    return "Файл прошивки " + quoted(path) +
+           " изменился, пока в него записывались записи EEPROM; ничего не записано.\n\n"
+           "Изменения, сделанные в нём другой программой, сохранены; чтобы записать записи "
+           "EEPROM, повторите команду.";
+  if (error) return failed + error->message;
+  return "Записи EEPROM записаны в файл прошивки " + quoted(path) +
+         (inPlace ? " на место прежних."
+                  : ": прежние вырезаны, новые добавлены перед концом файла.");
 }
 
 std::optional<std::string> ScriptedOpenDialog::askOpenPath(const OpenDialogRequest& request) {

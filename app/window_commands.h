@@ -46,6 +46,8 @@ class WindowCommands final : public WindowCommandHandler {
 
  private:
   void tell(const std::string& text, const char* caption);
+  // writeIntoFirmware's work; the message that says how it went.
+  std::string writtenIntoFirmware(const std::string& path);
 
   TClassMainForm_2577B50& form_;
   bool busy_ = false;  // a command runs; a second one (a shortcut in a dialog) waits its turn

@@ -218,7 +218,19 @@ int patch(const std::string& firmwarePath, const std::string& output, const Sett
   namespace fw = tc::firmware;
   if (firmwarePath == "-" && output.empty())
     return fail("standard input cannot be patched in place; give -o OUT for the patched file");
-  auto original = readFile(firmwarePath);
+  // The file to be replaced is claimed before the firmware is read, even when it is another
+  // file, which may be the same one by another name: a change made meanwhile by anyone else is
+  // then kept and refused, never lost, and our other writers of it wait their turn.
+  tc::FileClaim claim;
+  Result<std::string> original = Error{""};
+  if (output.empty()) {
+    tc::FileFailure failure;
+    std::optional<std::string> bytes = tc::readFileToReplace(firmwarePath, claim, failure);
+    original = bytes ? Result<std::string>(std::move(*bytes)) : Error{failure.english};
+  } else {
+    tc::claimFile(output, claim);
+    original = readFile(firmwarePath);
+  }
   if (!original) return fail(original.error().text());
   const std::string name = shownName(firmwarePath);
 
@@ -246,8 +258,8 @@ int patch(const std::string& firmwarePath, const std::string& output, const Sett
 
   const std::string target = output.empty() ? firmwarePath : output;
   bool inPlace = false;
-  if (auto failure =
-          tc::writeRecordsIntoFirmware(original.value(), scan, name, target, *records, &inPlace))
+  if (auto failure = tc::writeRecordsIntoFirmware(original.value(), scan, name, target, *records,
+                                                  &inPlace, &claim))
     return fail(failure->english);
   std::cout << target << ": EEPROM records "
             << (inPlace ? "replaced line for line" : "cut out and appended") << "\n";

@@ -53,6 +53,12 @@ void noteLeftBehind(WriteFailure& failure, const std::string& temp) {
   failure.english += "; the temporary file " + temp + " could not be removed: remove it";
 }
 
+WriteFailure changedMeanwhile(const std::string& path) {
+  return {"файл «" + path +
+              "» изменился, пока шла запись, и не заменён, чтобы эти изменения не пропали",
+          path + " changed while being written; nothing written", true};
+}
+
 FileFailure inputError(const std::string& path, int err) {
   return {"не удалось прочитать «" + path + "»: " + russianReason(err),
           "cannot read " + shownInput(path) + ": " + std::strerror(err)};
@@ -104,18 +110,18 @@ std::optional<std::string> writeLinesFile(const std::string& path,
   std::optional<std::string> bytes = encodeLines(lines, bad);
   if (!bytes)
     return "строку " + std::to_string(bad + 1) + " нельзя записать в кодировке Windows-1251";
-  if (auto failure = detail::replaceFile(path, *bytes, {}, false)) return failure->message;
+  if (auto failure = detail::replaceFile(path, *bytes, {}, false, nullptr)) return failure->message;
   return std::nullopt;
 }
 
 std::optional<WriteFailure> writeBytesFile(const std::string& path, std::string_view bytes,
-                                           const ReadBackCheck& check) {
-  return detail::replaceFile(path, bytes, check, bool(check));
+                                           const ReadBackCheck& check, const FileClaim* claim) {
+  return detail::replaceFile(path, bytes, check, bool(check), claim);
 }
 
-std::optional<WriteFailure> writeBytesFileReadBack(const std::string& path,
-                                                   std::string_view bytes) {
-  return detail::replaceFile(path, bytes, {}, true);
+std::optional<WriteFailure> writeBytesFileReadBack(const std::string& path, std::string_view bytes,
+                                                   const FileClaim* claim) {
+  return detail::replaceFile(path, bytes, {}, true, claim);
 }
 
 }  // namespace tc

@@ -2,6 +2,7 @@
 
 #include <fcntl.h>
 #include <linux/fs.h>
+#include <sys/file.h>
 #include <sys/ioctl.h>
 #include <sys/mman.h>
 #include <sys/stat.h>
@@ -10,6 +11,7 @@
 #include <cerrno>
 #include <csignal>
 #include <cstdint>
+#include <cstdio>
 #include <cstring>
 
 #include "save/file_replace.h"
@@ -67,7 +69,10 @@ std::optional<std::string> readFileBytes(const std::string& path, int& err) {
 
 void ignoreFileSizeSignal() { signal(SIGXFSZ, SIG_IGN); }
 
-std::optional<std::string> readInputFile(const std::string& path, FileFailure& failure) {
+namespace {
+
+// The rest of readInputFile once `fd` is open on `path`, non-blocking.
+std::optional<std::string> readOpened(int fd, const std::string& path, FileFailure& failure) {
   auto fail = [&](FileFailure why) {
     failure = std::move(why);
     return std::nullopt;
@@ -75,34 +80,142 @@ std::optional<std::string> readInputFile(const std::string& path, FileFailure& f
   auto failErr = [&](int err) { return fail(detail::inputError(path, err)); };
   auto tooLong = [&] { return fail(detail::inputTooLong(path)); };
 
-  std::string bytes;
-  int err = 0;
-  bool overLimit = false;
-  if (path == "-") {
-    if (!readAll(STDIN_FILENO, bytes, err, kMaxInputBytes, overLimit))
-      return overLimit ? tooLong() : failErr(err);
-    return bytes;
-  }
-
-  // Non-blocking, so that opening a FIFO with no writer returns at once and is refused below.
-  int fd = open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
-  if (fd < 0) return failErr(errno);
-  struct Closer {
-    int fd;
-    ~Closer() { close(fd); }
-  } closer{fd};
   struct stat st {};
   if (fstat(fd, &st) != 0) return failErr(errno);
   if (S_ISDIR(st.st_mode)) return failErr(EISDIR);
   if (!S_ISREG(st.st_mode)) return fail(detail::inputNotRegular(path));
   if (std::uintmax_t(st.st_size) > kMaxInputBytes) return tooLong();
   fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) & ~O_NONBLOCK);
+  std::string bytes;
   bytes.reserve(size_t(st.st_size));
   preferHugePages(bytes);
   // A file that grows while it is read stops at the same limit.
+  int err = 0;
+  bool overLimit = false;
   if (!readAll(fd, bytes, err, kMaxInputBytes, overLimit))
     return overLimit ? tooLong() : failErr(err);
   return bytes;
+}
+
+// Non-blocking, so that opening a FIFO with no writer returns at once and is refused.
+int openInput(const std::string& path) {
+  return open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+}
+
+}  // namespace
+
+std::optional<std::string> readInputFile(const std::string& path, FileFailure& failure) {
+  if (path == "-") {
+    std::string bytes;
+    int err = 0;
+    bool overLimit = false;
+    if (!readAll(STDIN_FILENO, bytes, err, kMaxInputBytes, overLimit)) {
+      failure = overLimit ? detail::inputTooLong(path) : detail::inputError(path, err);
+      return std::nullopt;
+    }
+    return bytes;
+  }
+  int fd = openInput(path);
+  if (fd < 0) {
+    failure = detail::inputError(path, errno);
+    return std::nullopt;
+  }
+  std::optional<std::string> bytes = readOpened(fd, path, failure);
+  close(fd);
+  return bytes;
+}
+
+// The lock is flock on the file itself, which our other writers take too; the state is its stat.
+struct FileClaim::Held {
+  bool known = false;    // false: the state could not be taken, and is not compared
+  bool existed = false;  // there was a file
+  struct stat st {};     // its state once locked
+  int fd = -1;           // open on it, holding the lock; -1 for none
+  ~Held() {
+    if (fd >= 0) close(fd);
+  }
+};
+
+FileClaim::FileClaim() = default;
+FileClaim::~FileClaim() = default;
+void FileClaim::hold(std::unique_ptr<Held> held) { held_ = std::move(held); }
+
+namespace {
+
+// Opens `path` and waits for its lock. The writer waited for may have put a new file in its place
+// meanwhile, so once locked the path must still name the file locked; otherwise the new one is
+// claimed instead. A regular file is locked; anything else is only looked at, since no writer
+// replaces it. Gives the error number when the file cannot be looked at or opened.
+int claimPath(const std::string& path, FileClaim::Held& held) {
+  for (int attempt = 0; attempt < 1000; ++attempt) {
+    // Only a regular file is opened: opening a device may do something.
+    struct stat named {};
+    const bool there = stat(path.c_str(), &named) == 0;
+    if (!there && errno != ENOENT) return errno;
+    if (!there || !S_ISREG(named.st_mode)) {
+      held.known = true;
+      held.existed = there;
+      held.st = named;
+      return 0;
+    }
+    const int fd = openInput(path);
+    if (fd < 0) {
+      if (errno == ENOENT) continue;  // removed meanwhile
+      return errno;
+    }
+    struct stat st {};
+    if (fstat(fd, &st) != 0) {
+      const int err = errno;
+      close(fd);
+      return err;
+    }
+    bool locked = false;
+    if (S_ISREG(st.st_mode)) {
+      while (!(locked = flock(fd, LOCK_EX) == 0) && errno == EINTR) {
+      }
+    }
+    struct stat now {};
+    if (!locked || (stat(path.c_str(), &now) == 0 && now.st_dev == st.st_dev &&
+                    now.st_ino == st.st_ino && fstat(fd, &st) == 0)) {
+      held.known = true;
+      held.existed = true;
+      held.st = st;
+      held.fd = fd;
+      return 0;
+    }
+    close(fd);
+  }
+  return EBUSY;
+}
+
+bool sameState(const struct stat& a, const struct stat& b) {
+  return a.st_dev == b.st_dev && a.st_ino == b.st_ino && a.st_size == b.st_size &&
+         a.st_mtim.tv_sec == b.st_mtim.tv_sec && a.st_mtim.tv_nsec == b.st_mtim.tv_nsec &&
+         a.st_ctim.tv_sec == b.st_ctim.tv_sec && a.st_ctim.tv_nsec == b.st_ctim.tv_nsec;
+}
+
+}  // namespace
+
+std::optional<std::string> readFileToReplace(const std::string& path, FileClaim& claim,
+                                             FileFailure& failure) {
+  if (path == "-") return readInputFile(path, failure);
+  auto held = std::make_unique<FileClaim::Held>();
+  if (const int err = claimPath(path, *held)) {
+    failure = detail::inputError(path, err);
+    return std::nullopt;
+  }
+  // Not a regular file: refused as any input is.
+  if (held->fd < 0) return readInputFile(path, failure);
+  std::optional<std::string> bytes = readOpened(held->fd, path, failure);
+  if (bytes) claim.hold(std::move(held));
+  return bytes;
+}
+
+void claimFile(const std::string& path, FileClaim& claim) {
+  auto held = std::make_unique<FileClaim::Held>();
+  // A path that cannot be opened is left to the writer, which says why.
+  if (claimPath(path, *held) != 0) held->known = false;
+  claim.hold(std::move(held));
 }
 
 namespace {
@@ -277,13 +390,76 @@ std::optional<WriteFailure> readBack(const std::string& temp, std::string_view b
                       "the written file failed its check: " + *problem};
 }
 
+// Whether the file's contents may have changed: rename changes the change time, so that is left
+// out once the file has been renamed.
+bool sameContents(const struct stat& a, const struct stat& b) {
+  return a.st_dev == b.st_dev && a.st_ino == b.st_ino && a.st_size == b.st_size &&
+         a.st_mtim.tv_sec == b.st_mtim.tv_sec && a.st_mtim.tv_nsec == b.st_mtim.tv_nsec;
+}
+
+WriteFailure cannotReplace(const std::string& target, int err) {
+  return failure("не удалось заменить " + quoted(target), "cannot replace " + target, err);
+}
+
+// Puts the new file in the target's place; the target must still be as claimed. A file that
+// another program changed, replaced or removed meanwhile, or made where there was none, is left
+// as it is. Our own writers wait for the claim's lock, so only others can change it. A new file
+// takes its name only where none is; an old one trades places with the new file, and is looked
+// at once more through the claim's descriptor: a change that came after the last look by name
+// is then put back too, and only a write that lands in the old file after that is beyond reach.
+// `keepTemp` is set when the temporary name holds the other program's file and must stay.
+std::optional<WriteFailure> putInPlace(const std::string& temp, const std::string& target,
+                                       const std::string& shown, const FileClaim::Held& claimed,
+                                       bool& keepTemp) {
+  if (claimed.known) {
+    struct stat now {};
+    const bool there = stat(target.c_str(), &now) == 0;
+    if (!there && errno != ENOENT)
+      return failure("не удалось открыть " + quoted(target), "cannot open " + target, errno);
+    if (there != claimed.existed || (there && !sameState(now, claimed.st)))
+      return detail::changedMeanwhile(shown);
+    if (!claimed.existed) {
+      if (renameat2(AT_FDCWD, temp.c_str(), AT_FDCWD, target.c_str(), RENAME_NOREPLACE) == 0)
+        return std::nullopt;
+      if (errno == EEXIST) return detail::changedMeanwhile(shown);
+      // A file system without the no-replace rename takes the plain one, just checked.
+      if (errno != EINVAL && errno != ENOSYS) return cannotReplace(target, errno);
+    } else if (claimed.fd >= 0) {
+      if (renameat2(AT_FDCWD, temp.c_str(), AT_FDCWD, target.c_str(), RENAME_EXCHANGE) == 0) {
+        struct stat old {};
+        if (fstat(claimed.fd, &old) == 0 && sameContents(old, claimed.st)) {
+          (void)unlink(temp.c_str());  // the old file, now under the temporary name
+          return std::nullopt;
+        }
+        if (renameat2(AT_FDCWD, temp.c_str(), AT_FDCWD, target.c_str(), RENAME_EXCHANGE) == 0)
+          return detail::changedMeanwhile(shown);
+        keepTemp = true;
+        WriteFailure lost = detail::changedMeanwhile(shown);
+        lost.message += "; его изменённый вид сохранён в «" + temp + "», верните его на место";
+        lost.english = shown + " changed while being written, and its changed form is now " + temp +
+                       ": put it back in its place";
+        return lost;
+      }
+      if (errno != EINVAL && errno != ENOSYS) return cannotReplace(target, errno);
+    }
+  }
+  if (rename(temp.c_str(), target.c_str()) != 0) return cannotReplace(target, errno);
+  return std::nullopt;
+}
+
 }  // namespace
 
 // Text and binary files are replaced the same way: a temporary file beside the target, filled,
 // synced, read back when asked, and renamed over it.
 std::optional<WriteFailure> detail::replaceFile(const std::string& path, std::string_view bytes,
-                                                const ReadBackCheck& check, bool readBackAsked) {
+                                                const ReadBackCheck& check, bool readBackAsked,
+                                                const FileClaim* claim) {
   if (path.empty()) return WriteFailure{"не указано имя файла", "no file name given"};
+  FileClaim ownClaim;
+  if (!claim || !claim->held()) {
+    claimFile(path, ownClaim);
+    claim = &ownClaim;
+  }
 
   Target target;
   if (auto error = resolve(path, target)) return error;
@@ -318,11 +494,11 @@ std::optional<WriteFailure> detail::replaceFile(const std::string& path, std::st
   if (!error) error = writeAll(fd, bytes);
   if (close(fd) != 0 && !error) error = failure("ошибка записи", "write error", errno);
   if (!error && (readBackAsked || check)) error = readBack(temp, bytes, check);
-  if (!error && rename(temp.c_str(), target.path.c_str()) != 0)
-    error = failure("не удалось заменить " + quoted(target.path), "cannot replace " + target.path,
-                    errno);
+  if (!error && replaceHookForTests) replaceHookForTests(target.path);
+  bool keepTemp = false;
+  if (!error) error = putInPlace(temp, target.path, path, *claim->held(), keepTemp);
   if (error) {
-    if (unlink(temp.c_str()) != 0) detail::noteLeftBehind(*error, temp);
+    if (!keepTemp && unlink(temp.c_str()) != 0) detail::noteLeftBehind(*error, temp);
     return error;
   }
 

@@ -4,6 +4,7 @@
 
 #include <cstddef>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -32,6 +33,9 @@ std::optional<std::string> linesFileBytes(const std::vector<std::string>& lines)
 struct FileFailure {
   std::string message;
   std::string english;
+  // Someone else changed the target after it was read or claimed, so it was left with their
+  // change and nothing was written.
+  bool changed = false;
 };
 using WriteFailure = FileFailure;
 
@@ -55,6 +59,35 @@ std::string russianReason(int err);
 // instead of killing the process in the middle of a save. Called once at start.
 void ignoreFileSizeSignal();
 
+// A file about to be replaced, claimed from the moment it is read until the claim ends: our other
+// writers of the same file wait for it meanwhile, and the state it was in is kept, so that a
+// change by anyone else before the replacement is refused rather than lost.
+class FileClaim {
+ public:
+  struct Held;  // the platform's lock and the file's state
+  FileClaim();
+  ~FileClaim();
+  FileClaim(const FileClaim&) = delete;
+  FileClaim& operator=(const FileClaim&) = delete;
+  const Held* held() const { return held_.get(); }
+  void hold(std::unique_ptr<Held> held);
+
+ private:
+  std::unique_ptr<Held> held_;
+};
+
+// readInputFile for a file that is to be replaced: waits until none of our other writers holds
+// it, then notes its state and reads it; `claim` keeps it so until the claim ends.
+std::optional<std::string> readFileToReplace(const std::string& path, FileClaim& claim,
+                                             FileFailure& failure);
+
+// Claims `path` as it now is, a file or none, for a replacement that does not read it first.
+void claimFile(const std::string& path, FileClaim& claim);
+
+// For the tests: called, when set, once the new file is ready and just before the target's state
+// is looked at a last time and the target replaced, to change it there as another program might.
+inline std::function<void(const std::string& path)> replaceHookForTests;
+
 // Looks at the new file's bytes as read back from the disk; the English reason when they must
 // not replace the target.
 using ReadBackCheck = std::function<std::optional<std::string>(const std::string& written)>;
@@ -62,12 +95,16 @@ using ReadBackCheck = std::function<std::optional<std::string>(const std::string
 // Replaces `path` with exactly `bytes`, no conversion, in the same safe way as writeLinesFile:
 // links written through, permission bits kept, the old file exactly as it was on a failure. With
 // a `check`, the new file is read back before it takes the target's place: bytes that do not come
-// back as written, or that the check refuses, leave the target untouched.
+// back as written, or that the check refuses, leave the target untouched. The target is claimed as
+// the write begins unless `claim` holds it already; if it is not as claimed when its turn comes,
+// nothing is written and the failure says it `changed`.
 std::optional<WriteFailure> writeBytesFile(const std::string& path, std::string_view bytes,
-                                           const ReadBackCheck& check = {});
+                                           const ReadBackCheck& check = {},
+                                           const FileClaim* claim = nullptr);
 
 // writeBytesFile, with the new file read back and compared with `bytes` before it takes the
 // target's place, piece by piece: a large file is checked without a second copy of it in memory.
-std::optional<WriteFailure> writeBytesFileReadBack(const std::string& path, std::string_view bytes);
+std::optional<WriteFailure> writeBytesFileReadBack(const std::string& path, std::string_view bytes,
+                                                   const FileClaim* claim = nullptr);
 
 }  // namespace tc

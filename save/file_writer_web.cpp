@@ -79,10 +79,25 @@ std::optional<std::string> readInputFile(const std::string& path, FileFailure& f
   return *bytes;
 }
 
+// Nothing else writes the page's files, so there is nothing to lock or compare.
+struct FileClaim::Held {};
+
+FileClaim::FileClaim() = default;
+FileClaim::~FileClaim() = default;
+void FileClaim::hold(std::unique_ptr<Held> held) { held_ = std::move(held); }
+
+std::optional<std::string> readFileToReplace(const std::string& path, FileClaim&,
+                                             FileFailure& failure) {
+  return readInputFile(path, failure);
+}
+
+void claimFile(const std::string&, FileClaim&) {}
+
 // The bytes are checked as the desktop checks a file read back, then handed to the page; nothing
 // is ever written over, so there is nothing to put back on a failure.
 std::optional<WriteFailure> detail::replaceFile(const std::string& path, std::string_view bytes,
-                                                const ReadBackCheck& check, bool) {
+                                                const ReadBackCheck& check, bool,
+                                                const FileClaim*) {
   const std::string name = nameOf(path);
   if (name.empty()) return WriteFailure{"не указано имя файла", "no file name given"};
   if (check) {

@@ -139,6 +139,11 @@ class Handle {
   explicit Handle(HANDLE h = INVALID_HANDLE_VALUE) : h_(h) {}
   Handle(const Handle&) = delete;
   Handle& operator=(const Handle&) = delete;
+  Handle(Handle&& other) noexcept : h_(other.h_) { other.h_ = INVALID_HANDLE_VALUE; }
+  Handle& operator=(Handle&& other) noexcept {
+    adopt(other);
+    return *this;
+  }
   ~Handle() { close(); }
   HANDLE get() const { return h_; }
   // Takes over another's handle.
@@ -226,9 +231,146 @@ Handle createTemporary(const std::wstring& folder, const std::wstring& name, std
   return Handle();
 }
 
+bool sameFile(const BY_HANDLE_FILE_INFORMATION& a, const BY_HANDLE_FILE_INFORMATION& b) {
+  return a.dwVolumeSerialNumber == b.dwVolumeSerialNumber && a.nFileIndexHigh == b.nFileIndexHigh &&
+         a.nFileIndexLow == b.nFileIndexLow;
+}
+
+bool sameState(const BY_HANDLE_FILE_INFORMATION& a, const BY_HANDLE_FILE_INFORMATION& b) {
+  return sameFile(a, b) && a.nFileSizeHigh == b.nFileSizeHigh && a.nFileSizeLow == b.nFileSizeLow &&
+         a.ftLastWriteTime.dwLowDateTime == b.ftLastWriteTime.dwLowDateTime &&
+         a.ftLastWriteTime.dwHighDateTime == b.ftLastWriteTime.dwHighDateTime;
+}
+
+// Opens an existing file for `access`, shared in every way so that nobody else is hindered.
+Handle openShared(const std::wstring& path, DWORD access) {
+  return Handle(CreateFileW(path.c_str(), access,
+                            FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                            OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
+}
+
+bool isMissing(DWORD error) {
+  return error == ERROR_FILE_NOT_FOUND || error == ERROR_PATH_NOT_FOUND;
+}
+
+// Waits for the named mutex and gives it owned; nothing when it cannot be made, and then only
+// the state is compared. An abandoned mutex is ours all the same: its owner ended without
+// replacing anything.
+HANDLE ownMutex(const wchar_t* name) {
+  HANDLE mutex = CreateMutexW(nullptr, FALSE, name);
+  if (mutex && WaitForSingleObject(mutex, INFINITE) == WAIT_FAILED) {
+    CloseHandle(mutex);
+    mutex = nullptr;
+  }
+  return mutex;
+}
+
+void letGo(HANDLE& mutex) {
+  if (!mutex) return;
+  ReleaseMutex(mutex);
+  CloseHandle(mutex);
+  mutex = nullptr;
+}
+
+// The mutex that stands for a path as written, whatever is there: ReplaceFileW leaves the name
+// without a file for a moment, and a writer of the same path must not take that for a new file.
+HANDLE ownPathMutex(const std::wstring& path) {
+  std::wstring upper = path;
+  if (!upper.empty()) CharUpperBuffW(upper.data(), DWORD(upper.size()));
+  std::uint64_t hash = 14695981039346656037ull;
+  for (wchar_t c : upper) hash = (hash ^ std::uint64_t(c)) * 1099511628211ull;
+  wchar_t name[64];
+  swprintf(name, 64, L"Local\\timercalc-path-%016llx", (unsigned long long)hash);
+  return ownMutex(name);
+}
+
+}  // namespace
+
+// A handle on the file itself, or a lock on part of it, would stop ReplaceFileW from replacing it;
+// so the locks are named mutexes, one for the path and one for the file by its volume and index
+// (the same file may have other names), and nothing of the file stays open. The state is its
+// index, size and last-write time.
+struct FileClaim::Held {
+  bool known = false;                 // false: the state could not be taken, and is not compared
+  bool existed = false;               // there was a file
+  BY_HANDLE_FILE_INFORMATION info{};  // its state once locked
+  HANDLE pathMutex = nullptr;         // owned while the claim lasts
+  HANDLE fileMutex = nullptr;         // owned while the claim lasts, taken after pathMutex
+  ~Held() {
+    letGo(fileMutex);
+    letGo(pathMutex);
+  }
+};
+
+FileClaim::FileClaim() = default;
+FileClaim::~FileClaim() = default;
+void FileClaim::hold(std::unique_ptr<Held> held) { held_ = std::move(held); }
+
+namespace {
+
+// Waits for the mutexes that stand for `path` and for its file. The writer waited for may have
+// put a new file in its place meanwhile, so once it is owned the path must still name the same
+// file; otherwise the new one is claimed instead. Gives the file opened anew for `access` once
+// owned (nothing when there is none, with `held.existed` false), or the error.
+Handle claimPath(const std::wstring& path, DWORD access, FileClaim::Held& held, DWORD& error) {
+  held.pathMutex = ownPathMutex(path);
+  for (int attempt = 0; attempt < 1000; ++attempt) {
+    Handle first = openShared(path, FILE_READ_ATTRIBUTES);
+    BY_HANDLE_FILE_INFORMATION info{};
+    if (!first.valid() || !GetFileInformationByHandle(first.get(), &info)) {
+      error = GetLastError();
+      if (!first.valid() && isMissing(error)) {
+        held.known = true;
+        held.existed = false;
+        error = 0;
+      }
+      return Handle();
+    }
+    const bool disk = GetFileType(first.get()) == FILE_TYPE_DISK &&
+                      !(info.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY);
+    first.close();
+    if (disk) {
+      wchar_t name[64];
+      swprintf(name, 64, L"Local\\timercalc-file-%08lx-%08lx%08lx",
+               (unsigned long)info.dwVolumeSerialNumber, (unsigned long)info.nFileIndexHigh,
+               (unsigned long)info.nFileIndexLow);
+      held.fileMutex = ownMutex(name);
+    }
+    Handle file = openShared(path, access);
+    BY_HANDLE_FILE_INFORMATION now{};
+    if (file.valid() && GetFileInformationByHandle(file.get(), &now) && sameFile(now, info)) {
+      held.known = true;
+      held.existed = true;
+      held.info = now;
+      return file;
+    }
+    error = GetLastError();
+    letGo(held.fileMutex);
+    if (!file.valid() && !isMissing(error)) return Handle();
+  }
+  error = ERROR_BUSY;
+  return Handle();
+}
+
 // The new file takes the target's place: an existing target through ReplaceFileW, which keeps
 // its attributes and security; a new one through MoveFileExW, written through to the disk.
-bool putInPlace(const std::wstring& temp, const std::wstring& target, bool exists, DWORD& error) {
+// With a claim, a target that is not as claimed any more is left as it is and `changed` set: one
+// removed or made meanwhile shows in these calls too, and one changed in its place shows to the
+// last look just before them.
+bool putInPlace(const std::wstring& temp, const std::wstring& target, bool exists,
+                const FileClaim::Held& claimed, DWORD& error, bool& changed) {
+  if (claimed.known) {
+    Handle now = openShared(target, FILE_READ_ATTRIBUTES);
+    BY_HANDLE_FILE_INFORMATION info{};
+    const bool there = now.valid() && GetFileInformationByHandle(now.get(), &info);
+    if (!there && !isMissing(error = GetLastError())) return false;
+    now.close();
+    if (there != claimed.existed || (there && !sameState(info, claimed.info))) {
+      changed = true;
+      return false;
+    }
+    exists = claimed.existed;
+  }
   for (int attempt = 0; attempt < 2; ++attempt) {
     if (exists) {
       if (ReplaceFileW(target.c_str(), temp.c_str(), nullptr, REPLACEFILE_IGNORE_MERGE_ERRORS,
@@ -237,12 +379,14 @@ bool putInPlace(const std::wstring& temp, const std::wstring& target, bool exist
       error = GetLastError();
       // Gone meanwhile: the move below makes it anew.
       if (error != ERROR_FILE_NOT_FOUND) return false;
+      if ((changed = claimed.known)) return false;
       exists = false;
     } else {
       if (MoveFileExW(temp.c_str(), target.c_str(), MOVEFILE_WRITE_THROUGH)) return true;
       error = GetLastError();
       // Made meanwhile by someone else: replace it the safe way.
       if (error != ERROR_ALREADY_EXISTS && error != ERROR_FILE_EXISTS) return false;
+      if ((changed = claimed.known)) return false;
       exists = true;
     }
   }
@@ -252,9 +396,15 @@ bool putInPlace(const std::wstring& temp, const std::wstring& target, bool exist
 }  // namespace
 
 std::optional<WriteFailure> detail::replaceFile(const std::string& path, std::string_view bytes,
-                                                const ReadBackCheck& check, bool readBackAsked) {
+                                                const ReadBackCheck& check, bool readBackAsked,
+                                                const FileClaim* claim) {
   if (path.empty() || isSeparator(path.back()))
     return WriteFailure{"не указано имя файла", "no file name given"};
+  FileClaim ownClaim;
+  if (!claim || !claim->held()) {
+    claimFile(path, ownClaim);
+    claim = &ownClaim;
+  }
   std::optional<std::wstring> given = win32::toUtf16(path);
   if (!given)
     return WriteFailure{"имя файла не в кодировке UTF-8", "the file name is not valid UTF-8"};
@@ -305,8 +455,12 @@ std::optional<WriteFailure> detail::replaceFile(const std::string& path, std::st
                           FILE_ATTRIBUTE_NOT_CONTENT_INDEXED;
   if (!problem && exists && (attributes & kKept))
     SetFileAttributesW(temp.c_str(), attributes & kKept);
-  if (!problem && !putInPlace(temp, *wide, exists, error))
-    problem = failure("не удалось заменить " + quoted(path), "cannot replace " + path, error);
+  if (!problem && replaceHookForTests) replaceHookForTests(path);
+  bool changed = false;
+  if (!problem && !putInPlace(temp, *wide, exists, *claim->held(), error, changed))
+    problem = changed
+                  ? detail::changedMeanwhile(path)
+                  : failure("не удалось заменить " + quoted(path), "cannot replace " + path, error);
   if (problem && !DeleteFileW(temp.c_str()))
     detail::noteLeftBehind(*problem, win32::toUtf8(temp).value_or("?"));
   return problem;
@@ -315,37 +469,23 @@ std::optional<WriteFailure> detail::replaceFile(const std::string& path, std::st
 // Windows has no signal for a file-size limit.
 void ignoreFileSizeSignal() {}
 
-std::optional<std::string> readInputFile(const std::string& path, FileFailure& failure) {
+namespace {
+
+// The rest of readInputFile once `h` is open; a file given by name must be on a disk and within
+// the limit.
+std::optional<std::string> readOpened(HANDLE h, bool named, const std::string& path,
+                                      FileFailure& failure) {
   auto fail = [&](FileFailure why) {
     failure = std::move(why);
     return std::nullopt;
   };
   auto failErr = [&](int err) { return fail(detail::inputError(path, err)); };
   auto tooLong = [&] { return fail(detail::inputTooLong(path)); };
-
-  HANDLE h = INVALID_HANDLE_VALUE;
-  Handle owned;
-  if (path == "-") {
-    h = GetStdHandle(STD_INPUT_HANDLE);
-    if (h == nullptr || h == INVALID_HANDLE_VALUE) return std::string();  // none: empty
-  } else {
-    std::optional<std::wstring> wide = win32::toUtf16(path);
-    if (!wide) return failErr(ENOENT);
-    wide = openPath(*wide);
-    const DWORD attributes = GetFileAttributesW(wide->c_str());
-    if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY))
-      return failErr(EISDIR);
-    Handle file(CreateFileW(wide->c_str(), GENERIC_READ,
-                            FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
-                            OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
-    if (!file.valid()) return failErr(errnoOf(GetLastError()));
+  if (named) {
     // Devices and pipes given by name are refused: reading them may never end.
-    if (GetFileType(file.get()) != FILE_TYPE_DISK) return fail(detail::inputNotRegular(path));
+    if (GetFileType(h) != FILE_TYPE_DISK) return fail(detail::inputNotRegular(path));
     LARGE_INTEGER size{};
-    if (GetFileSizeEx(file.get(), &size) && std::uint64_t(size.QuadPart) > kMaxInputBytes)
-      return tooLong();
-    h = file.get();
-    owned.adopt(file);
+    if (GetFileSizeEx(h, &size) && std::uint64_t(size.QuadPart) > kMaxInputBytes) return tooLong();
   }
   // A file that grows while it is read stops at the same limit.
   std::string bytes;
@@ -362,6 +502,70 @@ std::optional<std::string> readInputFile(const std::string& path, FileFailure& f
     bytes.append(buf, n);
   }
   return bytes;
+}
+
+// A folder cannot be opened as a file; said so rather than as a denied access.
+bool isFolder(const std::wstring& path) {
+  const DWORD attributes = GetFileAttributesW(path.c_str());
+  return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY);
+}
+
+}  // namespace
+
+std::optional<std::string> readInputFile(const std::string& path, FileFailure& failure) {
+  if (path == "-") {
+    const HANDLE h = GetStdHandle(STD_INPUT_HANDLE);
+    if (h == nullptr || h == INVALID_HANDLE_VALUE) return std::string();  // none: empty
+    return readOpened(h, false, path, failure);
+  }
+  std::optional<std::wstring> wide = win32::toUtf16(path);
+  if (wide) wide = openPath(*wide);
+  int err = !wide ? ENOENT : isFolder(*wide) ? EISDIR : 0;
+  Handle file;
+  if (!err) {
+    file = openShared(*wide, GENERIC_READ);
+    if (!file.valid()) err = errnoOf(GetLastError());
+  }
+  if (err) {
+    failure = detail::inputError(path, err);
+    return std::nullopt;
+  }
+  return readOpened(file.get(), true, path, failure);
+}
+
+std::optional<std::string> readFileToReplace(const std::string& path, FileClaim& claim,
+                                             FileFailure& failure) {
+  if (path == "-") return readInputFile(path, failure);
+  std::optional<std::wstring> wide = win32::toUtf16(path);
+  if (!wide) {
+    failure = detail::inputError(path, ENOENT);
+    return std::nullopt;
+  }
+  wide = openPath(*wide);
+  if (isFolder(*wide)) {
+    failure = detail::inputError(path, EISDIR);
+    return std::nullopt;
+  }
+  auto held = std::make_unique<FileClaim::Held>();
+  DWORD error = 0;
+  Handle file = claimPath(*wide, GENERIC_READ, *held, error);
+  if (!file.valid()) {
+    failure = detail::inputError(path, held->known ? ENOENT : errnoOf(error));
+    return std::nullopt;
+  }
+  std::optional<std::string> bytes = readOpened(file.get(), true, path, failure);
+  if (bytes) claim.hold(std::move(held));
+  return bytes;
+}
+
+void claimFile(const std::string& path, FileClaim& claim) {
+  auto held = std::make_unique<FileClaim::Held>();
+  DWORD error = 0;
+  // A path that cannot be opened is left to the writer, which says why.
+  if (std::optional<std::wstring> wide = win32::toUtf16(path))
+    (void)claimPath(openPath(*wide), FILE_READ_ATTRIBUTES, *held, error);
+  if (error) held->known = false;
+  claim.hold(std::move(held));
 }
 
 std::optional<std::string> readFileBytes(const std::string& path, int& err) {

@@ -17,17 +17,21 @@ namespace tc {
 // appended; every other line byte for byte. The new text is made in `original`'s place, so that
 // a large file is held once, and checked as it is made; the bytes read back from the disk must be
 // exactly that text before they take the target's place. On any failure the target is exactly as
-// it was. `inPlace`, when given, tells which of the two ways was taken.
+// it was. `inPlace`, when given, tells which of the two ways was taken. `claim`, when given, holds
+// the target as it was when `original` was read (readFileToReplace) or before (claimFile): if
+// anyone else has changed it since, it keeps their change, nothing is written and the failure
+// says it `changed`.
 std::optional<FileFailure> writeRecordsIntoFirmware(
     std::string& original, const firmware::Result<firmware::FileScan>& scan,
     const std::string& shownName, const std::string& target, std::span<const std::string> records,
-    bool* inPlace = nullptr);
+    bool* inPlace = nullptr, const FileClaim* claim = nullptr);
 
 // The same for a file not scanned yet.
 std::optional<FileFailure> writeRecordsIntoFirmware(std::string original,
                                                     const std::string& shownName,
                                                     const std::string& target,
                                                     std::span<const std::string> records,
-                                                    bool* inPlace = nullptr);
+                                                    bool* inPlace = nullptr,
+                                                    const FileClaim* claim = nullptr);
 
 }  // namespace tc

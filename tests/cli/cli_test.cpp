@@ -866,5 +866,147 @@ TEST_F(CliTest, InputsAreBoundedAndOnlyPlainFilesOrStandardInput) {
   EXPECT_TRUE(Snapshot::of(path("fw.hex")) == fw);
 }
 
+// A run started and not yet waited for, its output in files of its own.
+struct Running {
+  pid_t pid = -1;
+  fs::path out, err;
+
+  Outcome wait() const {
+    Outcome r;
+    int status = 0;
+    if (pid < 0 || waitpid(pid, &status, 0) != pid) return r;
+    r.code = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+    r.out = readBytes(out);
+    r.err = readBytes(err);
+    fs::remove(out);
+    fs::remove(err);
+    return r;
+  }
+};
+
+// Starts `words` with its output in `dir`, under the hidden names ".NAME.stdout" and
+// ".NAME.stderr".
+Running startProgram(std::vector<std::string> words, const fs::path& dir, const std::string& name) {
+  Running run{-1, dir / ("." + name + ".stdout"), dir / ("." + name + ".stderr")};
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
+  posix_spawn_file_actions_addopen(&actions, 1, run.out.c_str(), O_WRONLY | O_CREAT | O_TRUNC,
+                                   0600);
+  posix_spawn_file_actions_addopen(&actions, 2, run.err.c_str(), O_WRONLY | O_CREAT | O_TRUNC,
+                                   0600);
+  std::vector<char*> argv;
+  for (std::string& w : words) argv.push_back(w.data());
+  argv.push_back(nullptr);
+  const int rc = posix_spawnp(&run.pid, argv[0], &actions, nullptr, argv.data(), environ);
+  posix_spawn_file_actions_destroy(&actions);
+  EXPECT_EQ(rc, 0) << "cannot start " << words[0];
+  if (rc != 0) run.pid = -1;
+  return run;
+}
+
+// Two patches of one file at once, again and again, each changing another interval: afterwards
+// each that says it is done has its change in the file, and one that refused said why. Both done
+// with one change missing is the lost edit this guards against. The second is sometimes given the
+// file as -o OUT too, which it reads as well.
+TEST_F(CliTest, TwoPatchesOfOneFileAtOnceLoseNoEdit) {
+  const std::string fw = path("r.hex");
+  const std::string edits[2] = {"3=10:00-11:00", "4=12:00-13:00"};
+  for (int round = 0; round < 20; ++round) {
+    SCOPED_TRACE("round " + std::to_string(round));
+    writeBytes(fw, readBytes(sample("ours_crlf.hex")));
+    Running runs[2];
+    for (int k = 0; k < 2; ++k) {
+      std::vector<std::string> words =
+          cliCommand() + std::vector<std::string>{"patch", fw, "-i", edits[k]};
+      if (k == 1 && round % 2 == 1) words = words + std::vector<std::string>{"-o", fw};
+      runs[k] = startProgram(words, dir, std::to_string(k));
+    }
+    Outcome done[2] = {runs[0].wait(), runs[1].wait()};
+    const std::string held = run({"decode", fw, "--options"}).out;
+    for (int k = 0; k < 2; ++k) {
+      if (done[k].code == 0) {
+        EXPECT_NE(held.find("-i " + edits[k]), std::string::npos) << edits[k] << " lost: " << held;
+      } else {
+        EXPECT_EQ(done[k].code, 2) << done[k].err;
+        EXPECT_NE(done[k].err.find(fw + " changed while being "), std::string::npos) << done[k].err;
+        EXPECT_NE(done[k].err.find("; nothing written"), std::string::npos) << done[k].err;
+      }
+    }
+    EXPECT_EQ(files(), std::vector<std::string>{"r.hex"});
+  }
+}
+
+// The replacement held up by strace at its last step while another program changes the target:
+// the change is kept and the patch refused. The same for -o onto a file that is there and onto
+// one that is made meanwhile.
+TEST_F(CliTest, AChangeWhileThePatchIsPutInPlaceIsKeptAndThePatchRefused) {
+  if (std::getenv("TIMERCALC_CLI_COMMAND") || access("/usr/bin/strace", X_OK) != 0)
+    GTEST_SKIP() << "needs strace and this build's own program";
+  const std::string original = readBytes(sample("ours_crlf.hex"));
+  const std::string other = ":00000001FF\r\n";
+  const struct {
+    const char* what;
+    std::vector<std::string> args;
+    std::string changed;  // the file changed meanwhile
+    bool made;            // made where there was none
+    std::string message;
+  } cases[] = {
+      {"in place",
+       {"patch", path("r.hex"), "-c", "5"},
+       "r.hex",
+       false,
+       path("r.hex") + " changed while being patched; nothing written"},
+      {"onto another file",
+       {"patch", path("r.hex"), "-c", "5", "-o", path("out.hex")},
+       "out.hex",
+       false,
+       path("out.hex") + " changed while being written; nothing written"},
+      {"onto a new file",
+       {"patch", path("r.hex"), "-c", "5", "-o", path("out.hex")},
+       "out.hex",
+       true,
+       path("out.hex") + " changed while being written; nothing written"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    fs::remove(path("out.hex"));
+    writeBytes(path("r.hex"), original);
+    if (c.changed == "out.hex" && !c.made) writeBytes(path("out.hex"), original);
+    // Every rename held up for a second; the leak checker cannot run under a tracer.
+    const std::vector<std::string> tracer = {
+        "strace",
+        "-f",
+        "-qq",
+        "-o",
+        "/dev/null",
+        "-E",
+        "ASAN_OPTIONS=detect_leaks=0",
+        "-e",
+        "inject=rename,renameat,renameat2:delay_enter=1000000"};
+    const std::vector<std::string> words = tracer + cliCommand() + c.args;
+    const Running patch = startProgram(words, dir, "patch");
+    // The new file is made beside the target before it is put in place.
+    bool ready = false;
+    for (int wait = 0; wait < 1000 && !ready; ++wait) {
+      for (const auto& e : fs::directory_iterator(dir))
+        ready = ready || e.path().filename().string().starts_with("." + c.changed + ".");
+      if (!ready) usleep(10000);
+    }
+    EXPECT_TRUE(ready);
+    std::ofstream(path(c.changed), std::ios::app | std::ios::binary) << other;
+    const std::string expected = readBytes(path(c.changed));
+    const Outcome r = patch.wait();
+    EXPECT_EQ(r.code, 2) << r.out;
+    EXPECT_EQ(r.err, "timercalc-cli: " + c.message + "\n");
+    EXPECT_EQ(readBytes(path(c.changed)), expected);
+    EXPECT_EQ(readBytes(path("r.hex")), c.changed == "r.hex" ? expected : original);
+    const std::vector<std::string> left = c.changed == "r.hex"
+                                              ? std::vector<std::string>{"r.hex"}
+                                              : std::vector<std::string>{"out.hex", "r.hex"};
+    EXPECT_EQ(files(), left);
+  }
+}
+
 }  // namespace
 }  // namespace tc

@@ -3,10 +3,14 @@
 #include <gtest/gtest.h>
 #include <windows.h>
 
+#include <atomic>
 #include <cerrno>
+#include <chrono>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <sstream>
+#include <thread>
 
 #include "save/file_writer.h"
 #include "save/win32_text.h"
@@ -198,6 +202,103 @@ TEST_F(FileBoundaryTest, ReadErrorsComeAsTheUsualErrorNumbers) {
   EXPECT_EQ(err, ENOENT);
   EXPECT_EQ(readFileBytes(utf8(dir), err), std::nullopt);
   EXPECT_EQ(err, EISDIR);
+}
+
+void writeFile(const fs::path& p, const std::string& bytes) {
+  std::ofstream(p, std::ios::binary) << bytes;
+}
+
+// Sets the seam before the replacement for one test and clears it whatever happens.
+struct ReplaceHook {
+  explicit ReplaceHook(std::function<void(const std::string&)> hook) {
+    replaceHookForTests = std::move(hook);
+  }
+  ~ReplaceHook() { replaceHookForTests = nullptr; }
+};
+
+// Another program changes the target just before it is replaced: its change stays, nothing is
+// written, and no temporary file is left; whether the state was taken at the read, at a claim
+// before the write, or as the write began.
+TEST_F(FileBoundaryTest, AFileChangedBeforeItsReplacementKeepsTheChange) {
+  const fs::path file = dir / L"прошивка.hex";
+  const std::string other = "the other program's line\r\n";
+  const struct {
+    const char* what;
+    std::function<void()> make;
+  } changes[] = {
+      {"appended", [&] { std::ofstream(file, std::ios::app | std::ios::binary) << other; }},
+      {"replaced by another program's save",
+       [&] {
+         writeFile(dir / L"другая.tmp", readBytes(file) + other);
+         ASSERT_TRUE(
+             MoveFileExW((dir / L"другая.tmp").c_str(), file.c_str(), MOVEFILE_REPLACE_EXISTING));
+       }},
+      {"removed", [&] { fs::remove(file); }},
+  };
+  enum class Taken { AtTheRead, ByAClaim, AsTheWriteBegins, WhenThereWasNone };
+  for (const Taken taken :
+       {Taken::AtTheRead, Taken::ByAClaim, Taken::AsTheWriteBegins, Taken::WhenThereWasNone}) {
+    for (const auto& c : changes) {
+      if (taken == Taken::WhenThereWasNone && std::string(c.what) != "appended") continue;
+      SCOPED_TRACE(std::string(c.what) + ", state taken " + std::to_string(int(taken)));
+      fs::remove(file);
+      if (taken != Taken::WhenThereWasNone) writeFile(file, "before\r\n");
+      std::string expected;
+      ReplaceHook hook([&](const std::string&) {
+        c.make();
+        expected = fs::exists(file) ? readBytes(file) : "";
+      });
+      FileClaim claim;
+      FileFailure failure;
+      if (taken == Taken::AtTheRead) {
+        ASSERT_EQ(readFileToReplace(utf8(file), claim, failure), "before\r\n") << failure.english;
+      }
+      if (taken == Taken::ByAClaim) claimFile(utf8(file), claim);
+      const auto error = writeBytesFileReadBack(utf8(file), "ours\r\n", &claim);
+      ASSERT_TRUE(error);
+      EXPECT_TRUE(error->changed);
+      EXPECT_EQ(error->english, utf8(file) + " changed while being written; nothing written");
+      EXPECT_EQ(fs::exists(file) ? readBytes(file) : "", expected);
+      EXPECT_EQ(names(), fs::exists(file) ? std::vector<std::wstring>{L"прошивка.hex"}
+                                          : std::vector<std::wstring>{});
+    }
+  }
+  // Nothing changed since the read: written.
+  writeFile(file, "before\r\n");
+  FileClaim claim;
+  FileFailure failure;
+  ASSERT_TRUE(readFileToReplace(utf8(file), claim, failure));
+  EXPECT_EQ(writeBytesFileReadBack(utf8(file), "ours\r\n", &claim), std::nullopt);
+  EXPECT_EQ(readBytes(file), "ours\r\n");
+}
+
+// A second writer of ours waits for the first one's claim, then reads what it wrote.
+TEST_F(FileBoundaryTest, OurWritersOfOneFileTakeTurns) {
+  const fs::path file = dir / L"прошивка.hex";
+  writeFile(file, "first\r\n");
+  auto first = std::make_unique<FileClaim>();
+  FileFailure failure;
+  ASSERT_EQ(readFileToReplace(utf8(file), *first, failure), "first\r\n");
+  std::atomic<bool> read{false};
+  std::optional<std::string> secondRead;
+  std::optional<WriteFailure> secondWrite;
+  std::thread second([&] {
+    FileClaim claim;
+    FileFailure f;
+    secondRead = readFileToReplace(utf8(file), claim, f);
+    read = true;
+    if (secondRead)
+      secondWrite = writeBytesFileReadBack(utf8(file), *secondRead + "second\r\n", &claim);
+  });
+  std::this_thread::sleep_for(std::chrono::milliseconds(200));
+  EXPECT_FALSE(read) << "the second writer did not wait";
+  EXPECT_EQ(writeBytesFileReadBack(utf8(file), "first\r\nedited\r\n", first.get()), std::nullopt);
+  first.reset();
+  second.join();
+  EXPECT_EQ(secondRead, "first\r\nedited\r\n");
+  EXPECT_EQ(secondWrite, std::nullopt);
+  EXPECT_EQ(readBytes(file), "first\r\nedited\r\nsecond\r\n");
+  EXPECT_EQ(names(), std::vector<std::wstring>{L"прошивка.hex"});
 }
 
 }  // namespace
