@@ -12,9 +12,10 @@ string(REPLACE ";" "," TIMERCALC_WEB_EXPORTS "${TIMERCALC_WEB_EXPORTS}")
 set(TIMERCALC_WEB_SOURCES
   ${CMAKE_SOURCE_DIR}/web/library.js ${CMAKE_SOURCE_DIR}/web/pre.js
   ${CMAKE_SOURCE_DIR}/web/page.js)
-# embind gives the page the core's functions by name, their rectangles as objects.
+# embind gives the page the core's functions by name, their rectangles as objects; without
+# dynamic execution, as the page's policy evaluates no string as script.
 set(TIMERCALC_WEB_LINK
-  ${TIMERCALC_WEB_FLAGS} --bind
+  ${TIMERCALC_WEB_FLAGS} --bind -sDYNAMIC_EXECUTION=0
   -sENVIRONMENT=web -sFILESYSTEM=0 -sALLOW_MEMORY_GROWTH=1 -sEXIT_RUNTIME=0
   "-sEXPORTED_FUNCTIONS=${TIMERCALC_WEB_EXPORTS}"
   "SHELL:--js-library ${CMAKE_SOURCE_DIR}/web/library.js"
