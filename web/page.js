@@ -759,7 +759,8 @@ var TCPage = (function () {
   else init();
 
   return {
-    bind: bind, binding: function () { return binding; }, make: make, show: show, speak: speak, order: order, picture: picture, icon: icon, rgba: rgba,
+    bind: bind, binding: function () { return binding; },
+    make: make, show: show, speak: speak, order: order, picture: picture, icon: icon, rgba: rgba,
     ready: ready,
     message: message, startTimer: startTimer, cancelTimer: cancelTimer, download: download,
     chartChanged: chartChanged,
