@@ -12,8 +12,10 @@ string(REPLACE ";" "," TIMERCALC_WEB_EXPORTS "${TIMERCALC_WEB_EXPORTS}")
 set(TIMERCALC_WEB_SOURCES
   ${CMAKE_SOURCE_DIR}/web/library.js ${CMAKE_SOURCE_DIR}/web/pre.js
   ${CMAKE_SOURCE_DIR}/web/page.js)
+# embind gives the page the core's functions by name, their rectangles as objects; without
+# dynamic execution, as the page's policy evaluates no string as script.
 set(TIMERCALC_WEB_LINK
-  ${TIMERCALC_WEB_FLAGS}
+  ${TIMERCALC_WEB_FLAGS} --bind -sDYNAMIC_EXECUTION=0
   -sENVIRONMENT=web -sFILESYSTEM=0 -sALLOW_MEMORY_GROWTH=1 -sEXIT_RUNTIME=0
   "-sEXPORTED_FUNCTIONS=${TIMERCALC_WEB_EXPORTS}"
   "SHELL:--js-library ${CMAKE_SOURCE_DIR}/web/library.js"
@@ -40,20 +42,24 @@ include(cmake/manual.cmake)
 set(TIMERCALC_WEB_MANUAL ${CMAKE_BINARY_DIR}/manual/web.html)
 timercalc_manual(web ${TIMERCALC_WEB_MANUAL} --id-prefix=manual-)  # no id of the page's taken
 
-# The window's first look, as static markup: the self-contained script run once under node.
+# The window's first look, as static markup, and the window's size for the styles: the
+# self-contained script run once under node, which also checks the names web/page.js uses.
 find_program(TIMERCALC_NODE NAMES node nodejs REQUIRED)
 set(TIMERCALC_SKELETON ${CMAKE_BINARY_DIR}/skeleton.html)
+set(TIMERCALC_ROOT_STYLE ${CMAKE_BINARY_DIR}/skeleton-root.css)
 add_custom_command(
-  OUTPUT ${TIMERCALC_SKELETON}
+  OUTPUT ${TIMERCALC_SKELETON} ${TIMERCALC_ROOT_STYLE}
   COMMAND ${TIMERCALC_NODE} ${CMAKE_SOURCE_DIR}/web/tools/skeleton.js
-          ${CMAKE_BINARY_DIR}/link-single/timercalc.js ${TIMERCALC_SKELETON}
+          ${CMAKE_BINARY_DIR}/link-single/timercalc.js ${CMAKE_SOURCE_DIR}/web/page.js
+          ${TIMERCALC_SKELETON} ${TIMERCALC_ROOT_STYLE}
   DEPENDS timercalc_single ${CMAKE_SOURCE_DIR}/web/tools/skeleton.js
   COMMENT "Writing the window's first look"
   VERBATIM)
 
 set(TIMERCALC_WEB_PAGE_INPUTS
   ${CMAKE_SOURCE_DIR}/web/shell.html ${CMAKE_SOURCE_DIR}/web/page.css
-  ${CMAKE_SOURCE_DIR}/cmake/web_page.cmake ${TIMERCALC_WEB_MANUAL} ${TIMERCALC_SKELETON})
+  ${CMAKE_SOURCE_DIR}/cmake/web_page.cmake ${TIMERCALC_WEB_MANUAL} ${TIMERCALC_SKELETON}
+  ${TIMERCALC_ROOT_STYLE})
 set(TIMERCALC_HTML ${CMAKE_BINARY_DIR}/timercalc.html)
 set(TIMERCALC_SITE ${CMAKE_BINARY_DIR}/site)
 add_custom_command(
@@ -61,6 +67,7 @@ add_custom_command(
   COMMAND ${CMAKE_COMMAND} -DSHELL=${CMAKE_SOURCE_DIR}/web/shell.html
           -DSTYLE=${CMAKE_SOURCE_DIR}/web/page.css -DMANUAL=${TIMERCALC_WEB_MANUAL}
           -DSCRIPT=${CMAKE_BINARY_DIR}/link-single/timercalc.js -DSKELETON=${TIMERCALC_SKELETON}
+          -DROOT_STYLE=${TIMERCALC_ROOT_STYLE}
           -DINLINE=ON -DOUTPUT=${TIMERCALC_HTML} -P ${CMAKE_SOURCE_DIR}/cmake/web_page.cmake
   DEPENDS timercalc_single ${TIMERCALC_WEB_PAGE_INPUTS}
   COMMENT "Writing timercalc.html"
@@ -93,6 +100,7 @@ add_custom_command(
   COMMAND ${CMAKE_COMMAND} -DSHELL=${CMAKE_SOURCE_DIR}/web/shell.html
           -DSTYLE=${CMAKE_SOURCE_DIR}/web/page.css -DMANUAL=${TIMERCALC_WEB_MANUAL}
           -DSCRIPT=timercalc.js -DINLINE=OFF -DSKELETON=${TIMERCALC_SKELETON}
+          -DROOT_STYLE=${TIMERCALC_ROOT_STYLE}
           -DOUTPUT=${TIMERCALC_SITE}/index.html -P ${CMAKE_SOURCE_DIR}/cmake/web_page.cmake
   COMMAND ${CMAKE_COMMAND} -DTEMPLATE=${CMAKE_SOURCE_DIR}/web/sw.js -DSITE=${TIMERCALC_SITE}
           -P ${CMAKE_SOURCE_DIR}/cmake/web_worker.cmake

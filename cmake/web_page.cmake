@@ -2,12 +2,15 @@
 # edition) in its panel, and the script inline (INLINE=ON, the one self-contained file) or as a
 # file beside the page (INLINE=OFF, the site, which also names its manifest: file:// has no
 # service worker, so only the site installs).
-# SKELETON is the window's markup to show until the script has started (web/tools/skeleton.js).
-# cmake -DSHELL=.. -DSTYLE=.. -DMANUAL=.. -DSCRIPT=.. -DSKELETON=.. -DINLINE=ON|OFF -DOUTPUT=..
-#       -P web_page.cmake
+# SKELETON is the window's markup to show until the script has started, ROOT_STYLE the properties
+# the script sets on the document's root, for the styles to have them before (web/tools/skeleton.js).
+# cmake -DSHELL=.. -DSTYLE=.. -DMANUAL=.. -DSCRIPT=.. -DSKELETON=.. -DROOT_STYLE=.. -DINLINE=ON|OFF
+#       -DOUTPUT=.. -P web_page.cmake
 cmake_minimum_required(VERSION 3.25)
 file(READ ${SHELL} page)
+file(READ ${ROOT_STYLE} root_style)
 file(READ ${STYLE} style)
+string(PREPEND style "${root_style}")
 file(READ ${SKELETON} skeleton)
 file(READ ${MANUAL} manual)
 string(FIND "${manual}" "<body>" body_start)

@@ -2,12 +2,14 @@
 // page's script (web/library.js, web/page.js), and the calls the page makes back for the user's
 // actions. The page never closes its window, so the network lives as long as the page.
 #include <emscripten.h>
+#include <emscripten/bind.h>
 
 #include <cstdint>
 #include <map>
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "app/day_chart_feed.h"
@@ -23,11 +25,11 @@
 #include "save/file_writer.h"
 #include "save/web_files.h"
 
-// The page's side (web/library.js).
+// The page's side (web/library.js). The binding and each control's description are JSON
+// objects, so that the page reads every value by its name.
 extern "C" {
-void tc_page_make(int id, int parent, int kind, int left, int top, int width, int height,
-                  const char* font, int fontPx, int bold, int colour, int maxLength, int align,
-                  int autoSize, int flag, const char* name);
+void tc_page_bind(const char* binding);
+void tc_page_make(const char* control);
 void tc_page_show(int id, const char* text, int caret, int selection, int enabled, int visible,
                   int checked);
 void tc_page_speak(int id, const char* name, const char* description, int focus);
@@ -47,6 +49,134 @@ namespace tc::web {
 namespace {
 
 constexpr int kDpiY = 96;  // CSS pixels: a point is 96/72 of them
+
+// The names the page knows the core's values by. A value without a name here is a fault the
+// compiler reports (-Wswitch); nullptr marks the end of an enumeration.
+const char* kindName(Control::Kind kind) {
+  switch (kind) {
+    case Control::Kind::Window:
+      return "window";
+    case Control::Kind::GroupBox:
+      return "group";
+    case Control::Kind::Label:
+      return "label";
+    case Control::Kind::Edit:
+      return "edit";
+    case Control::Kind::NumberEdit:
+      return "number";
+    case Control::Kind::CheckBox:
+      return "check";
+    case Control::Kind::Button:
+      return "button";
+    case Control::Kind::Image:
+      return "image";
+  }
+  return nullptr;
+}
+
+const char* colourName(Colour colour) {
+  switch (colour) {
+    case Colour::ButtonFace:
+      return "buttonFace";
+    case Colour::Window:
+      return "window";
+  }
+  return nullptr;
+}
+
+// CSS's own words for text-align.
+const char* alignName(Align align) {
+  switch (align) {
+    case Align::Left:
+      return "left";
+    case Align::Center:
+      return "center";
+    case Align::Right:
+      return "right";
+  }
+  return nullptr;
+}
+
+const char* syntaxName(THIEditNumber::Syntax syntax) {
+  switch (syntax) {
+    case THIEditNumber::Syntax::Digits:
+      return "digits";
+    case THIEditNumber::Syntax::Integer:
+      return "integer";
+  }
+  return nullptr;
+}
+
+// The page's font stacks for the window's faces: each face, then those with its metrics that a
+// browser is likelier to have, then the generic family.
+struct FaceStack {
+  const char* face;
+  const char* css;
+};
+constexpr FaceStack kFaceStacks[] = {
+    {"Arial", R"("Arial", "Liberation Sans", sans-serif)"},
+    {"Arial Narrow", R"("Arial Narrow", "Liberation Sans Narrow", sans-serif)"},
+    {"MS Sans Serif", R"("MS Sans Serif", "Microsoft Sans Serif", "Liberation Sans", sans-serif)"},
+};
+
+std::string jsonString(std::string_view s) {
+  std::string out = "\"";
+  for (char c : s) {
+    if (c == '"' || c == '\\')
+      out += std::string("\\") + c;
+    else if (static_cast<unsigned char>(c) < 0x20)
+      out += "\\u00" + std::string{"0123456789abcdef"[c >> 4], "0123456789abcdef"[c & 15]};
+    else
+      out += c;
+  }
+  return out + "\"";
+}
+
+// One JSON object, written member by member.
+class JsonObject {
+ public:
+  JsonObject& number(std::string_view name, int value) { return raw(name, std::to_string(value)); }
+  JsonObject& flag(std::string_view name, bool value) {
+    return raw(name, value ? "true" : "false");
+  }
+  JsonObject& text(std::string_view name, std::string_view value) {
+    return raw(name, jsonString(value));
+  }
+  JsonObject& raw(std::string_view name, std::string_view json) {
+    text_ += (text_.size() > 1 ? "," : "") + jsonString(name) + ":" + std::string(json);
+    return *this;
+  }
+  std::string str() const { return text_ + "}"; }
+
+ private:
+  std::string text_ = "{";
+};
+
+// The names of an enumeration's values, 0 upwards.
+template <typename Enum>
+std::string namesOf(const char* (*name)(Enum)) {
+  std::string json = "[";
+  for (int i = 0; const char* n = name(Enum(i)); ++i) json += (i ? "," : "") + jsonString(n);
+  return json + "]";
+}
+
+// What the page takes from the core before the first control: the names of the values that
+// describe controls, the window's size and the font stacks.
+std::string bindingJson() {
+  JsonObject faces;
+  for (const FaceStack& f : kFaceStacks) faces.text(f.face, f.css);
+  return JsonObject()
+      .raw("kinds", namesOf(kindName))
+      .raw("colours", namesOf(colourName))
+      .raw("aligns", namesOf(alignName))
+      .raw("syntaxes", namesOf(syntaxName))
+      .raw("window", JsonObject()
+                         .number("width", TClassMainForm_2577B50::kWidth)
+                         .number("height", TClassMainForm_2577B50::kHeight)
+                         .str())
+      .raw("fonts", JsonObject().text("default", FontSpec{}.name).raw("faces", faces.str()).str())
+      .str();
+}
 
 class Timers final : public TimerPort {
  public:
@@ -194,11 +324,6 @@ Page& page() {
   return *p;
 }
 
-int alignOf(const Control& c) {
-  if (c.kind() != Control::Kind::Label) return 0;
-  return int(static_cast<const THILabel&>(c).align());
-}
-
 // Makes an element of the page for every control under the window, parents first.
 void buildViews(THIMainForm& window) {
   Page& p = page();
@@ -208,31 +333,40 @@ void buildViews(THIMainForm& window) {
     ids[&c] = id;
     p.controls.push_back(&c);
     const Rect& r = c.rect();
-    int maxLength = 0, autoSize = 0, flag = 0;
+    JsonObject d;
+    d.number("id", id)
+        .number("parent", c.parent() ? ids.at(c.parent()) : -1)
+        .text("kind", kindName(c.kind()))
+        .text("name", c.name())
+        .number("left", r.left)
+        .number("top", r.top)
+        .number("width", r.width)
+        .number("height", r.height)
+        .text("font", c.font().name)
+        .number("fontPx", fontPixelHeight(c.font().points, kDpiY))
+        .flag("bold", c.font().bold)
+        .text("colour", colourName(c.colour()));
     switch (c.kind()) {
       case Control::Kind::NumberEdit: {
         const auto& e = static_cast<THIEditNumber&>(c);
-        maxLength = int(e.maxLength());
-        // a signed or hexadecimal entry needs a keyboard with "-", "$" and "x"
-        flag = e.syntax() == THIEditNumber::Syntax::Integer ? 1 : 0;
+        d.number("maxLength", int(e.maxLength())).text("syntax", syntaxName(e.syntax()));
         break;
       }
       case Control::Kind::Edit:
-        flag = static_cast<THIEdit&>(c).readOnly() ? 1 : 0;
+        d.flag("readOnly", static_cast<THIEdit&>(c).readOnly());
         break;
-      case Control::Kind::Label:
-        autoSize = static_cast<THILabel&>(c).autoSize() ? 1 : 0;
+      case Control::Kind::Label: {
+        const auto& l = static_cast<THILabel&>(c);
+        d.text("align", alignName(l.align())).flag("autoSize", l.autoSize());
         break;
+      }
       case Control::Kind::Button:
-        flag = static_cast<THIButton&>(c).wordWrap() ? 1 : 0;
+        d.flag("wordWrap", static_cast<THIButton&>(c).wordWrap());
         break;
       default:
         break;
     }
-    const int parent = c.parent() ? ids.at(c.parent()) : -1;
-    tc_page_make(id, parent, int(c.kind()), r.left, r.top, r.width, r.height, c.font().name.c_str(),
-                 fontPixelHeight(c.font().points, kDpiY), c.font().bold ? 1 : 0, int(c.colour()),
-                 maxLength, alignOf(c), autoSize, flag, c.name().c_str());
+    tc_page_make(d.str().c_str());
     if (c.kind() == Control::Kind::Image) {
       if (auto b = bitmapResource(static_cast<THIImage&>(c).resource()))
         tc_page_picture(id, b->pixels.data(), b->width, b->height);
@@ -323,6 +457,16 @@ EMSCRIPTEN_KEEPALIVE const char* tc_day_chart(int width, int height, int now) {
 
 }  // extern "C"
 
+// The window's placement rule for the chart's panel, with the page's viewport as the screen.
+EMSCRIPTEN_BINDINGS(timercalc_page) {
+  emscripten::value_object<tc::Rect>("Rect")
+      .field("left", &tc::Rect::left)
+      .field("top", &tc::Rect::top)
+      .field("width", &tc::Rect::width)
+      .field("height", &tc::Rect::height);
+  emscripten::function("chartWindowPlace", &tc::chartWindowPlace);
+}
+
 int main(int argc, char** argv) {
   tc::web::Page& p = page();
   const std::optional<std::string> first = tc::firstArgument(argc, argv);
@@ -330,6 +474,7 @@ int main(int argc, char** argv) {
     p.messages.showMessage(tc::kInfoText, tc::kInfoCaption);
     return 0;
   }
+  tc_page_bind(tc::web::bindingJson().c_str());
   tc::web::setDownload([](const std::string& name, std::string_view bytes) {
     return tc_page_download(name.c_str(), bytes.data(), int(bytes.size())) != 0;
   });

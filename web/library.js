@@ -1,10 +1,7 @@
 // The calls of web/app.cpp into the page (web/page.js).
 mergeInto(LibraryManager.library, {
-  tc_page_make: function (id, parent, kind, left, top, width, height, font, fontPx, bold, colour,
-                          maxLength, align, autoSize, flag, name) {
-    TCPage.make(id, parent, kind, left, top, width, height, UTF8ToString(font), fontPx, bold,
-                colour, maxLength, align, autoSize, flag, UTF8ToString(name));
-  },
+  tc_page_bind: function (binding) { TCPage.bind(JSON.parse(UTF8ToString(binding))); },
+  tc_page_make: function (control) { TCPage.make(JSON.parse(UTF8ToString(control))); },
   tc_page_show: function (id, text, caret, selection, enabled, visible, checked) {
     TCPage.show(id, UTF8ToString(text), caret, selection, enabled, visible, checked);
   },

@@ -3,16 +3,13 @@
 // and downloads. web/app.cpp makes the calls into it; it calls back through the exported _tc_*.
 var TCPage = (function () {
   'use strict';
-  var KIND = {window: 0, group: 1, label: 2, edit: 3, number: 4, check: 5, button: 6, image: 7};
-  var FACES = {
-    'Arial': '"Arial", "Liberation Sans", sans-serif',
-    'Arial Narrow': '"Arial Narrow", "Liberation Sans Narrow", sans-serif',
-    'MS Sans Serif': '"MS Sans Serif", "Microsoft Sans Serif", "Liberation Sans", sans-serif',
-  };
-  var WIDTH = 985, HEIGHT = 460;
+  // What the core names its values by, the window's size and the font stacks (tc_page_bind).
+  var binding = null;
+  // The names of the core's control kinds, colours and entry syntaxes: KIND.label is 'label'.
+  var KIND = {}, COLOUR = {}, SYNTAX = {};
 
   var views = [];       // by control id: {kind, box, input, caption, rows, lines, focus, about}
-  var area = null;      // the window's 985 x 460 area
+  var area = null;      // the window's area, at the window's size
   var timers = {};
   var commands = false; // the window takes the open and write commands
   var handing = -1;     // the entry whose edit is being handed to its model
@@ -23,10 +20,34 @@ var TCPage = (function () {
   var captions = ['', ''];  // of the open and the write command's messages
   var inputLimit = 0;       // the longest file the core reads
   var chartDue = false;     // a redraw of the day chart is on its way
+  var chartNarrowed = false; // the chart was made narrower to fit beside the window
   var chartClock = null;    // moves the chart's line of the time of day along while it is open
   var table = [];           // the window commands, as the core describes them (tc_page_ready)
 
   function $(id) { return document.getElementById(id); }
+
+  function namesOf(list) {
+    var names = {};
+    list.forEach(function (n) { names[n] = n; });
+    return names;
+  }
+
+  // Before the first control. The window's size reaches page.css as --window-width and
+  // --window-height.
+  function bind(b) {
+    binding = b;
+    KIND = namesOf(b.kinds);
+    COLOUR = namesOf(b.colours);
+    SYNTAX = namesOf(b.syntaxes);
+    var root = document.documentElement.style;
+    root.setProperty('--window-width', b.window.width + 'px');
+    root.setProperty('--window-height', b.window.height + 'px');
+  }
+
+  function faceOf(font) {
+    var faces = binding.fonts.faces;
+    return faces[font] || faces[binding.fonts.default];
+  }
 
   function withString(text, f) {
     var size = lengthBytesUTF8(text) + 1, ptr = _malloc(size);
@@ -50,9 +71,10 @@ var TCPage = (function () {
 
   function fitToScreen() {
     if (!area) return;
-    var scale = narrow() ? 1 : Math.min(1, document.documentElement.clientWidth / WIDTH);
+    var size = binding.window;
+    var scale = narrow() ? 1 : Math.min(1, document.documentElement.clientWidth / size.width);
     area.style.transform = scale < 1 ? 'scale(' + scale + ')' : '';
-    area.parentNode.style.height = narrow() ? '' : Math.ceil(HEIGHT * scale) + 'px';
+    area.parentNode.style.height = narrow() ? '' : Math.ceil(size.height * scale) + 'px';
   }
 
   // For the narrow layout: a control's row in its parent (controls whose middles are within a few
@@ -89,8 +111,11 @@ var TCPage = (function () {
     });
   }
 
-  function make(id, parent, kind, left, top, width, height, font, fontPx, bold, colour,
-                maxLength, align, autoSize, flag, name) {
+  // A control as the core describes it (web/app.cpp): its id, parent's id, kind, name, rectangle,
+  // font and colour, and what its kind adds (maxLength and syntax, readOnly, align and autoSize,
+  // wordWrap).
+  function make(c) {
+    var id = c.id, kind = c.kind, fontPx = c.fontPx;
     var v = {kind: kind, box: null, input: null, caption: null, rows: [], lines: null};
     views[id] = v;
     var el;
@@ -100,7 +125,7 @@ var TCPage = (function () {
       area.replaceChildren();
       area.removeAttribute('inert');
       v.box = area;
-      area.style.fontFamily = FACES[font] || FACES['MS Sans Serif'];
+      area.style.fontFamily = faceOf(c.font);
       area.style.fontSize = fontPx + 'px';
       window.addEventListener('resize', fitToScreen);
       fitToScreen();
@@ -120,8 +145,8 @@ var TCPage = (function () {
         break;
       case KIND.label:
         el = document.createElement('div');
-        el.className = 'label' + (autoSize ? ' auto' : '');
-        el.style.textAlign = ['left', 'center', 'right'][align] || 'left';
+        el.className = 'label' + (c.autoSize ? ' auto' : '');
+        el.style.textAlign = c.align;  // the core's names are CSS's
         v.caption = el;
         break;
       case KIND.edit:
@@ -133,12 +158,13 @@ var TCPage = (function () {
         el.spellcheck = false;
         v.input = el;
         if (kind === KIND.number) {
-          el.maxLength = maxLength;
-          el.inputMode = flag ? 'text' : 'numeric';
+          el.maxLength = c.maxLength;
+          // a signed or hexadecimal entry needs a keyboard with "-", "$" and "x"
+          el.inputMode = c.syntax === SYNTAX.digits ? 'numeric' : 'text';
           el.addEventListener('input', function () { handEdit(id); });
           selectOnTap(el);
         } else {
-          el.readOnly = flag !== 0;
+          el.readOnly = c.readOnly;
           var caret = function () { tellCaret(id); };
           el.addEventListener('select', caret);
           el.addEventListener('keyup', caret);
@@ -159,41 +185,41 @@ var TCPage = (function () {
       case KIND.button:
         el = document.createElement('button');
         el.type = 'button';
-        el.className = 'button' + (flag ? ' wrap' : '');
+        el.className = 'button' + (c.wordWrap ? ' wrap' : '');
         v.caption = el;
         el.addEventListener('click', function () { _tc_user_click(id); });
         break;
       case KIND.image:
         el = document.createElement('canvas');
         el.className = 'picture';
-        el.width = width;
-        el.height = height;
+        el.width = c.width;
+        el.height = c.height;
         break;
       default:
         el = document.createElement('div');
     }
     v.box = el;
     el.id = 'c' + id;
-    if (name) el.dataset.name = name;  // the model's name, for finding a control
-    el.style.fontFamily = FACES[font] || FACES['MS Sans Serif'];
+    if (c.name) el.dataset.name = c.name;  // the model's name, for finding a control
+    el.style.fontFamily = faceOf(c.font);
     el.style.fontSize = fontPx + 'px';
-    if (bold) {
+    if (c.bold) {
       el.style.fontWeight = 'bold';
       el.classList.add('heading');
     }
     // a class, not an inline colour, so that a disabled entry still greys
-    if (colour === 1) el.classList.add('window-colour');
-    place(el, left, top, kind === KIND.label && autoSize ? null : width,
-          kind === KIND.label && autoSize ? null : height);
-    var owner = views[parent] || views[0];
-    var row = rowOf(owner, top, height);
+    if (c.colour === COLOUR.window) el.classList.add('window-colour');
+    var sized = !(kind === KIND.label && c.autoSize);
+    place(el, c.left, c.top, sized ? c.width : null, sized ? c.height : null);
+    var owner = views[c.parent] || views[0];
+    var row = rowOf(owner, c.top, c.height);
     el.style.setProperty('--row', String(Math.round(row) + 2));
-    el.style.setProperty('--order', String(Math.round(row) * 1000 + left));
+    el.style.setProperty('--order', String(Math.round(row) * 1000 + c.left));
     owner.box.appendChild(el);
     if (kind === KIND.edit) {
       v.lines = document.createElement('div');
       v.lines.className = 'code-lines';
-      v.lines.style.setProperty('--order', String(Math.round(row) * 1000 + left + 1));
+      v.lines.style.setProperty('--order', String(Math.round(row) * 1000 + c.left + 1));
       owner.box.appendChild(v.lines);
     }
   }
@@ -444,18 +470,39 @@ var TCPage = (function () {
     drawChart();
   }
 
-  // Each time it opens the chart floats over the page (fixed, so it never makes the page larger):
-  // centred below the window, made lower to fit the viewport there (not below its least height),
-  // and moved up only when even that does not fit.
+  // Each time it opens the chart floats over the page (fixed, so it never makes the page larger),
+  // where the core puts the chart's window beside the main one: the viewport less a margin is the
+  // screen, and the window's area with a margin below it is the main window. Made smaller to fit,
+  // not below the least size page.css gives it.
   function placeChart(d) {
-    var view = document.documentElement, body = $('chart-body');
-    // the phone's column is taller than the screen: there the chart opens at the top of the view
-    var below = narrow() ? 8 : area.getBoundingClientRect().bottom + 8;
+    var view = document.documentElement, body = $('chart-body'), margin = 8;
     body.style.height = '';
-    var room = view.clientHeight - 8 - below - (d.offsetHeight - body.offsetHeight);
-    if (room < body.offsetHeight) body.style.height = Math.max(120, Math.floor(room)) + 'px';
-    d.style.left = Math.max(8, (view.clientWidth - d.offsetWidth) / 2) + 'px';
-    d.style.top = Math.max(8, Math.min(below, view.clientHeight - 8 - d.offsetHeight)) + 'px';
+    if (chartNarrowed) body.style.width = '';  // a width the user gave by the corner stays
+    chartNarrowed = false;
+    var frameWidth = d.offsetWidth - body.offsetWidth, frameHeight = d.offsetHeight - body.offsetHeight;
+    var least = getComputedStyle(body);
+    var screen = {left: margin, top: margin, width: view.clientWidth - 2 * margin,
+                  height: view.clientHeight - 2 * margin};
+    var within = function (y) {
+      return Math.max(screen.top, Math.min(Math.round(y), screen.top + screen.height));
+    };
+    var r = area.getBoundingClientRect();
+    // The phone's column is taller than the screen: there the chart opens at the top of the view,
+    // as below a window of no height; so too once the window is scrolled out of the view.
+    var top = narrow() ? screen.top : within(r.top);
+    var bottom = narrow() ? screen.top : within(r.bottom + margin);
+    var main = {left: Math.round(r.left), top: top, width: Math.round(r.width), height: bottom - top};
+    var place = Module.chartWindowPlace(
+        main, screen, d.offsetWidth, d.offsetHeight,
+        Math.ceil(parseFloat(least.minWidth)) + frameWidth,
+        Math.ceil(parseFloat(least.minHeight)) + frameHeight);
+    if (place.height < d.offsetHeight) body.style.height = (place.height - frameHeight) + 'px';
+    if (place.width < d.offsetWidth) {
+      body.style.width = (place.width - frameWidth) + 'px';
+      chartNarrowed = true;
+    }
+    d.style.left = place.left + 'px';
+    d.style.top = place.top + 'px';
   }
 
   function dragChart(e) {
@@ -712,6 +759,7 @@ var TCPage = (function () {
   else init();
 
   return {
+    bind: bind, binding: function () { return binding; },
     make: make, show: show, speak: speak, order: order, picture: picture, icon: icon, rgba: rgba,
     ready: ready,
     message: message, startTimer: startTimer, cancelTimer: cancelTimer, download: download,

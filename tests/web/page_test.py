@@ -872,6 +872,7 @@ def test_chart_in_the_viewport(page, f, shots):
                             document.getElementById('window').getBoundingClientRect().left],
                     sizes: sizes, chart: [r.left, r.top, r.right, r.bottom],
                     windowBottom: document.getElementById('window').getBoundingClientRect().bottom,
+                    windowLeft: document.getElementById('window').getBoundingClientRect().left,
                     view: [view.clientWidth, view.clientHeight],
                     texts: Array.from(svg.querySelectorAll('text')).map(function (t) {
                       return [t.getAttribute('class'), t.textContent]; }),
@@ -885,6 +886,7 @@ def test_chart_in_the_viewport(page, f, shots):
                 f"the chart {c} lies in the viewport {v}")
         f.check(c[1] >= got["windowBottom"], f"the chart {c} leaves the window's panels free "
                                              f"(their bottom at {got['windowBottom']})")
+        f.equal(round(c[0]), round(got["windowLeft"]), "the chart lined up with the window's left")
         texts = got["texts"]
         f.equal([t for r, t in texts if r == "legend"], ["включено", "импульс", "выключение"],
                 "the legend")
@@ -1124,6 +1126,27 @@ def check_wide(run):
             "a disabled entry greys, an enabled one is white")
 
 
+def check_binding(run):
+    """The page takes the core's values by name: web/page.js and page.css copy no window size and
+    compare no kind, colour, alignment or syntax with a number, and the window stands at the size
+    the core gives. (The build checks that every name page.js uses is one the core gives.)"""
+    d, f = run.page.d, run.f
+    web = os.path.join(run.root, "web")
+    for name in ["page.js", "page.css"]:
+        with open(os.path.join(web, name), encoding="utf-8") as src:
+            text = src.read()
+        f.equal(re.findall(r"\b(?:985|460)\b", text), [], f"{name} copies no window size")
+        numbered = [r"\b(?:kind|colour|align|syntax)\s*[!=]==?\s*\d",  # colour === 1
+                    r"\[\s*(?:\w+\.)?(?:kind|colour|align|syntax)\s*\]",  # [...][align]
+                    r"\b(?:KIND|COLOUR|SYNTAX)\s*=\s*\{[^}]*\d"]          # a table of numbers
+        f.equal([m for r in numbered for m in re.findall(r, text)], [],
+                f"{name} takes no kind, colour, alignment or syntax by its number")
+    got = d.execute_script("""
+        var b = TCPage.binding(), r = document.getElementById('window').getBoundingClientRect();
+        return [b.window.width, b.window.height, r.width, r.height];""")
+    f.equal(got[2:], got[:2], "the window at the core's size")
+
+
 def check_site(run):
     """site/ on a static server: its three files, a manifest that makes it installable, and a
     service worker that opens it again with the server gone."""
@@ -1253,6 +1276,7 @@ CHECKS = [
     ("load from file://", ALL, check_load),
     ("without scripts", ("chromium",), check_without_scripts),
     ("wide layout", ALL, check_wide),
+    ("the core's values by name", ("chromium",), check_binding),
     ("phone (Chromium's emulation)", ("chromium",), check_phone_chromium),
     ("phone (a frame 390 px wide)", ("webkit",), check_phone_frame),
     ("typing tables", ("chromium",), lambda r: setattr(r, "s", test_typing(r.page, r.cli, r.f))),

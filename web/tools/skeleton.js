@@ -1,8 +1,11 @@
 // Writes the window's first look as static markup, for the page to show before its WebAssembly
 // has started: the self-contained build's own script runs here, under node, against a small
 // stand-in for the document, and the controls it made are written out as HTML. So the markup is
-// exactly what web/page.js makes, never a second copy of it.
-//   node skeleton.js timercalc.js OUT.html
+// exactly what web/page.js makes, never a second copy of it. ROOT.css takes the properties that
+// the script set on the document's root (the window's size), for the page's styles to have them
+// before the script has run. The names of the core's values that web/page.js uses are checked
+// against those the core gives it: a name the core no longer gives fails the build.
+//   node skeleton.js timercalc.js page.js OUT.html ROOT.css
 'use strict';
 const fs = require('fs');
 const vm = require('vm');
@@ -125,13 +128,14 @@ const document = {
   querySelector: () => null,
   addEventListener() {},
   head: new Element('head'),
-  documentElement: {clientWidth: 985, clientHeight: 460},
+  // wider than any window, which so is drawn at its own size
+  documentElement: {clientWidth: 1 << 16, clientHeight: 1 << 16, style: new Style()},
   get activeElement() { return null; },
 };
 
 document.getElementById('page').appendChild(document.getElementById('window'));
 
-const [script, output] = process.argv.slice(2);
+const [script, pageScript, output, rootOutput] = process.argv.slice(2);
 // the stack alone: node would print the whole one-line script with it
 process.on('uncaughtException', (e) => {
   console.error('skeleton.js: ' + e.stack);
@@ -150,6 +154,21 @@ context.window = context;
 vm.createContext(context);
 vm.runInContext(fs.readFileSync(script, 'utf8'), context, {filename: script});
 
+// Every KIND.x, COLOUR.x and SYNTAX.x in web/page.js names a value the core gives.
+function checkNames() {
+  const binding = context.TCPage.binding();
+  const lists = {KIND: binding.kinds, COLOUR: binding.colours, SYNTAX: binding.syntaxes};
+  const source = fs.readFileSync(pageScript, 'utf8');
+  const missing = [];
+  for (const [, list, name] of source.matchAll(/\b(KIND|COLOUR|SYNTAX)\.(\w+)/g))
+    if (!lists[list].includes(name)) missing.push(`${list}.${name}`);
+  if (missing.length) {
+    console.error(`skeleton.js: ${pageScript} names what the core does not give: ` +
+                  [...new Set(missing)].join(', '));
+    process.exit(1);
+  }
+}
+
 // Done once the window has started and its timers have put the first code text.
 const area = document.getElementById('window');
 const started = Date.now();
@@ -157,9 +176,12 @@ const started = Date.now();
   const code = area.children.find((c) => c.dataset && c.dataset.name === 'CodeBox');
   if (area.dataset.ready && code && code.value.includes('|') && byId.get('page').hidden === false) {
     setTimeout(() => {
-      // through a temporary file, so a failed run leaves nothing that the build takes as done
+      checkNames();
+      // through temporary files, so a failed run leaves nothing that the build takes as done
       fs.writeFileSync(output + '.tmp', area.children.map((c) => c.html()).join('\n') + '\n');
+      fs.writeFileSync(rootOutput + '.tmp', `:root { ${document.documentElement.style}; }\n`);
       fs.renameSync(output + '.tmp', output);
+      fs.renameSync(rootOutput + '.tmp', rootOutput);
       process.exit(0);
     }, 50);
     return;
