@@ -737,12 +737,12 @@ def test_accessibility(page, cli, f, shots):
     f.equal(pictures(), [f"Интервал {k}: отключение в 00:00" for k in range(1, 9)],
             "the pictures on show say their mode")
 
-    # Tab from load: panel by panel, then the reset time, the correction, the code, the save
-    # button; the pulse entries wait for their boxes.
+    # Tab from load, where the first box has the focus: panel by panel, then the reset time, the
+    # correction, the code, the save button; the pulse entries wait for their boxes.
     label = lambda: d.execute_script(
         "return document.activeElement && document.activeElement.getAttribute('aria-label')")
-    walked = []
-    for _ in range(45):
+    walked = [label()]
+    for _ in range(44):
         ActionChains(d, duration=0).send_keys(Keys.TAB).perform()
         walked.append(label())
     f.equal(walked, [r[2] for r in stops if not r[1].endswith("/pulse")], "Tab from load")
