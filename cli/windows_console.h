@@ -2,6 +2,8 @@
 // and output that reads the same as on other systems.
 #pragma once
 
+#include <memory>
+#include <streambuf>
 #include <string>
 #include <vector>
 
@@ -19,6 +21,10 @@ class WindowsConsole {
   std::vector<std::string> args_;
   std::vector<char*> argv_;
   unsigned oldOutputCodePage_ = 0;
+  // Where standard output or error is a console: the lines that go to it, and what they replaced.
+  std::unique_ptr<std::streambuf> outLines_, errLines_;
+  std::streambuf* oldOut_ = nullptr;
+  std::streambuf* oldErr_ = nullptr;
 };
 
 }  // namespace tc::cli

@@ -185,11 +185,13 @@ function(timercalc_msi version output)
             -D IconFile=win32/icon.ico -o ${output}.part ${wxs}
     COMMAND ${CMAKE_COMMAND} -E env LC_ALL=C.UTF-8
             python3 ${CMAKE_SOURCE_DIR}/packaging/msi_texts.py ${wxs} ${output}.part
+    COMMAND python3 ${CMAKE_SOURCE_DIR}/packaging/msi_same_version.py ${output}.part
     COMMAND ${CMAKE_COMMAND} -E rm ${output}.manual.html
     COMMAND ${CMAKE_COMMAND} -E rename ${output}.part ${output}
     WORKING_DIRECTORY ${CMAKE_BINARY_DIR}
     DEPENDS ${TIMERCALC_ZIP} ${CMAKE_BINARY_DIR}/win32/icon.ico ${wxs}
             ${CMAKE_SOURCE_DIR}/packaging/msi_texts.py
+            ${CMAKE_SOURCE_DIR}/packaging/msi_same_version.py
     COMMENT "Building ${output}"
     VERBATIM)
 endfunction()
@@ -200,3 +202,7 @@ add_custom_target(windows_msi ALL DEPENDS ${TIMERCALC_MSI})
 set(TIMERCALC_MSI_OLDER ${CMAKE_BINARY_DIR}/older/timercalc-0.0.1-x64.msi)
 timercalc_msi(0.0.1 ${TIMERCALC_MSI_OLDER})
 add_custom_target(windows_msi_older DEPENDS ${TIMERCALC_MSI_OLDER})
+# And the same version built again, as a rebuild gives it: another ProductCode.
+set(TIMERCALC_MSI_REBUILT ${CMAKE_BINARY_DIR}/rebuilt/timercalc-${TIMERCALC_VERSION}-x64.msi)
+timercalc_msi(${TIMERCALC_VERSION} ${TIMERCALC_MSI_REBUILT})
+add_custom_target(windows_msi_rebuilt DEPENDS ${TIMERCALC_MSI_REBUILT})

@@ -209,6 +209,12 @@ class WindowView final : public View<QWidget, THIMainForm> {
   void showEvent(QShowEvent* e) override {
     QWidget::showEvent(e);
     replaceForFrame();
+    // The first box starts as Tab leaves a box: its text selected, so the first key replaces
+    // it rather than going in before the "0".
+    if (!shown_) {
+      shown_ = true;
+      if (auto* edit = qobject_cast<QLineEdit*>(focusWidget())) edit->selectAll();
+    }
   }
   // The frame's size is known only once the window manager has framed the window.
   void moveEvent(QMoveEvent* e) override {
@@ -360,6 +366,7 @@ class WindowView final : public View<QWidget, THIMainForm> {
   DayChartWindow* chart_ = nullptr;
   Rect placed_{-1, -1, -1, -1};
   QMargins margins_{-1, -1, -1, -1};
+  bool shown_ = false;
 };
 
 class GroupBoxView final : public View<QGroupBox, THIGroupBox> {

@@ -131,12 +131,16 @@ build/bin/timercalc-cli "${chart[@]}" --svg "$work/day-linux.svg"
 cmp "$work/Прошивка таймера/день.svg" "$work/day-linux.svg"
 unset LC_ALL COLUMNS
 
-echo "== the installer: install, upgrade from an older version, removal"
-cmake --build build-win --target windows_msi_older >/dev/null
+echo "== the installer: install, upgrade from an older version, the same version rebuilt, removal"
+cmake --build build-win --target windows_msi_older windows_msi_rebuilt >/dev/null
 msi=$(ls -t build-win/timercalc-*-x64.msi | head -n 1)
 older=build-win/older/timercalc-0.0.1-x64.msi
 version=${msi#build-win/timercalc-}
 version=${version%-x64.msi}
+rebuilt=build-win/rebuilt/timercalc-$version-x64.msi
+product_code() { msiinfo export "$1" Property | sed -n 's/^ProductCode\t//p' | tr -d '\r'; }
+[ "$(product_code "$msi")" != "$(product_code "$rebuilt")" ] ||
+  { echo "$rebuilt has the ProductCode of $msi: no rebuild to test with" >&2; exit 1; }
 # One user's install, asking for no administrator: per-user scope, no elevation in the summary.
 msiinfo export "$msi" Property | grep -q '^ALLUSERS' && { echo "$msi installs for all users" >&2; exit 1; }
 (($(msiinfo suminfo "$msi" | sed -n 's/^Source: \([0-9]*\).*/\1/p') & 8)) ||
@@ -185,9 +189,17 @@ timeout 300 wine msiexec /i "$older" /qn
 expect_installed 0.0.1
 timeout 300 wine msiexec /i "$msi" /qn
 expect_installed "$version"
+# A rebuild of the same version takes the place of the installed one, not one beside it.
+timeout 300 wine msiexec /i "$rebuilt" /qn
+expect_installed "$version"
+if timeout 300 wine msiexec /i "$older" /qn; then
+  echo "$older installed over $version" >&2
+  exit 1
+fi
+expect_installed "$version"
 wine "$installed/timercalc-cli.exe" "${args[@]}" -o "$work/installed.txt"
 cmp "$work/installed.txt" "$work/linux.txt"
-timeout 300 wine msiexec /x "$msi" /qn
+timeout 300 wine msiexec /x "$rebuilt" /qn
 if [ -e "$installed" ] || ls "$menu" | grep -q 'таймера' || [ -n "$(entries)" ] ||
   wine reg query 'HKCU\Software\timercalc' >/dev/null 2>&1; then
   echo "the removal left something behind" >&2

@@ -36,6 +36,7 @@ void tc_page_speak(int id, const char* name, const char* description, int focus)
 void tc_page_picture(int id, const uint32_t* pixels, int width, int height);
 void tc_page_icon(const uint32_t* pixels, int width, int height);
 void tc_page_order(int id, const char* children);
+void tc_page_first_focus(int id);
 void tc_page_ready(int commands, const char* commandTable, const char* openCaption,
                    const char* writeCaption, double inputLimit, const char* chartTitle);
 void tc_page_chart_changed();
@@ -390,6 +391,14 @@ void orderViews(THIMainForm& window) {
   });
 }
 
+// The control that has the focus when the page opens.
+void focusFirst(THIMainForm& window) {
+  Page& p = page();
+  Control* first = firstFocusStop(window);
+  for (size_t i = 0; first && i < p.controls.size(); ++i)
+    if (p.controls[i] == first) tc_page_first_focus(int(i));
+}
+
 Control* control(int id) {
   Page& p = page();
   return id >= 0 && size_t(id) < p.controls.size() ? p.controls[size_t(id)] : nullptr;
@@ -493,5 +502,6 @@ int main(int argc, char** argv) {
   tc_page_ready(p.form->window().hasCommands() ? 1 : 0, tc::commandTableJson().c_str(),
                 tc::kOpenSettingsCaption, tc::kWriteFirmwareCaption, double(tc::kMaxInputBytes),
                 tc::kDayChartTitle);
+  tc::web::focusFirst(p.form->window());
   return 0;
 }

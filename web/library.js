@@ -17,6 +17,9 @@ mergeInto(LibraryManager.library, {
   tc_page_order: function (id, children) {
     TCPage.order(id, UTF8ToString(children).split(',').map(Number));
   },
+  tc_page_first_focus: function (id) {
+    TCPage.firstFocus(id);
+  },
   tc_page_ready: function (commands, commandTable, openCaption, writeCaption, inputLimit,
                           chartTitle) {
     TCPage.ready(commands, UTF8ToString(commandTable),

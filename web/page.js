@@ -285,6 +285,19 @@ var TCPage = (function () {
   // The order in which Tab reaches a container's controls, as the core gives it.
   function order(id, ids) { if (views[id]) views[id].order = ids; }
 
+  // The first box has the focus at load as in the windows, its text selected as Tab leaves it,
+  // so the first key typed is its value. Not on a touch screen, where a focused box brings up
+  // the on-screen keyboard unasked, nor where the user has already gone elsewhere. (The
+  // window's first look is written without a screen: no focus there.)
+  function firstFocus(id) {
+    var v = views[id];
+    if (!v || !v.input || typeof matchMedia !== 'function') return;
+    if (matchMedia('(pointer: coarse)').matches) return;
+    if (document.activeElement && document.activeElement !== document.body) return;
+    v.input.focus();
+    v.input.select();
+  }
+
   // Tab, and a screen reader reading the page, follow the order of the elements: in each
   // container the controls go in the core's order, and what is not a control (a frame, a
   // caption) before them all.
@@ -761,7 +774,7 @@ var TCPage = (function () {
   return {
     bind: bind, binding: function () { return binding; },
     make: make, show: show, speak: speak, order: order, picture: picture, icon: icon, rgba: rgba,
-    ready: ready,
+    firstFocus: firstFocus, ready: ready,
     message: message, startTimer: startTimer, cancelTimer: cancelTimer, download: download,
     chartChanged: chartChanged,
   };

@@ -288,6 +288,11 @@ class WindowView final : public View {
           if (focus && IsChild(hwnd_, focus)) lastFocus_ = focus;
         } else if (HWND to = lastFocus_ && IsWindow(lastFocus_) ? lastFocus_ : firstStop) {
           SetFocus(to);
+          // The first box starts as Tab leaves a box: its text selected, so the first key
+          // replaces it rather than going in before the "0".
+          if (to == firstStop && !lastFocus_ &&
+              (SendMessageW(to, WM_GETDLGCODE, 0, 0) & DLGC_HASSETSEL))
+            SendMessageW(to, EM_SETSEL, 0, -1);
           return 0;
         }
         break;

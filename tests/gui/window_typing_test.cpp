@@ -1,4 +1,5 @@
 // The whole window through real widgets: typing into the panels' boxes, the pulse box, saving.
+#include <QApplication>
 #include <QCheckBox>
 #include <QDir>
 #include <QLineEdit>
@@ -8,6 +9,7 @@
 #include <fstream>
 #include <iterator>
 
+#include "app/focus_order.h"
 #include "correction/reset_panel.h"
 #include "intervals/interval_panel.h"
 #include "main_window_fixture.h"
@@ -62,6 +64,21 @@ TEST_F(WindowTypingTest, TypingLimitsAndUndoesAsTheModelSays) {
   QTest::keyClicks(hours, "7");  // the selected "0" is replaced
   EXPECT_EQ(hours->text(), QString("7"));
   EXPECT_EQ(code().substr(26, 4), "01DF");  // 7:59
+}
+
+// At start the focus is in the first box with its "0" selected, as Tab would leave it: the first
+// key typed is the value, not a digit before the "0".
+TEST_F(WindowTypingTest, TheFirstKeyTypedIsTheFirstBoxsValue) {
+  window->show();
+  window->activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
+  auto* hours = viewOf<QLineEdit>(form.interval(1).onHours());
+  ASSERT_NE(hours, nullptr);
+  ASSERT_EQ(gui::widgetOf(*firstFocusStop(form.window())), hours);
+  ASSERT_EQ(QApplication::focusWidget(), hours);
+  QTest::keyClick(QApplication::focusWidget(), Qt::Key_8);
+  EXPECT_EQ(hours->text(), QString("8"));
+  EXPECT_EQ(code().substr(0, 4), "01E0");  // 8:00
 }
 
 TEST_F(WindowTypingTest, PulseBoxSwapsTheEnabledEntries) {

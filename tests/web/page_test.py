@@ -737,12 +737,12 @@ def test_accessibility(page, cli, f, shots):
     f.equal(pictures(), [f"Интервал {k}: отключение в 00:00" for k in range(1, 9)],
             "the pictures on show say their mode")
 
-    # Tab from load: panel by panel, then the reset time, the correction, the code, the save
-    # button; the pulse entries wait for their boxes.
+    # Tab from load, where the first box has the focus: panel by panel, then the reset time, the
+    # correction, the code, the save button; the pulse entries wait for their boxes.
     label = lambda: d.execute_script(
         "return document.activeElement && document.activeElement.getAttribute('aria-label')")
-    walked = []
-    for _ in range(45):
+    walked = [label()]
+    for _ in range(44):
         ActionChains(d, duration=0).send_keys(Keys.TAB).perform()
         walked.append(label())
     f.equal(walked, [r[2] for r in stops if not r[1].endswith("/pulse")], "Tab from load")
@@ -1018,6 +1018,10 @@ def check_phone_chromium(run):
     try:
         page.scroll = True
         page.load()
+        # A focused box would bring up the on-screen keyboard over the page unasked.
+        f.check(d.execute_script("return !document.activeElement ||"
+                                 " document.activeElement.tagName !== 'INPUT'"),
+                "on a touch screen no box has the focus at load")
         phone_layout(page, f, "Chromium phone")
         # what the screen shows, then the whole page
         for name, height in (("page-phone.png", 844), ("page-phone-whole.png", d.execute_script(
@@ -1213,6 +1217,20 @@ def check_load(run):
         os.path.join(run.shots, "page.png" if run.engine == "chromium" else f"page-{run.engine}.png"))
 
 
+def check_first_key(run):
+    """At load the focus is in the first box with its "0" selected, as Tab leaves a box: the
+    first key typed is its value, not a digit before the "0"."""
+    d, f, page = run.page.d, run.f, run.page
+    page.load()
+    entry = page.panels[0]["onHours"]
+    f.check(d.execute_script("return document.activeElement === arguments[0]", entry),
+            "at load the focus is in interval 1's switch-on hours")
+    ActionChains(d, duration=0).send_keys("8").perform()
+    f.equal(page.entry(entry), ("8", 1, 1), "the first key typed after load is the box's value")
+    f.equal(page.code()[:4], "01E0", "the code has 8:00 after the first key")
+    page.load()
+
+
 def check_without_scripts(run):
     """The window's markup stands in the page itself, shown before any script has run; with
     scripts off it stays, inert, and a line says that the calculator needs them."""
@@ -1274,6 +1292,7 @@ ALL = ("chromium", "webkit", "firefox")
 # (name, engines, check): run in this order, each engine those that name it.
 CHECKS = [
     ("load from file://", ALL, check_load),
+    ("the first key after load", ALL, check_first_key),
     ("without scripts", ("chromium",), check_without_scripts),
     ("wide layout", ALL, check_wide),
     ("the core's values by name", ("chromium",), check_binding),

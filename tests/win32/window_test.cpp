@@ -1,6 +1,7 @@
 // The native window in process: typing through window messages reaches the models and comes back
 // as the models say; fonts, size limits and pictures; a screenshot; a save through the real
 // dialog; and "/ih" in a process of its own.
+#include "app/focus_order.h"
 #include "correction/correction_panel.h"
 #include "intervals/interval_panel.h"
 #include "save/file_writer.h"
@@ -97,6 +98,19 @@ TEST_F(WindowTest, TabMovesThroughThePanelsEntries) {
   MSG tab{GetFocus(), WM_KEYDOWN, VK_TAB, 0, 0, {}};
   ASSERT_TRUE(IsDialogMessageW(views->root(), &tab));
   EXPECT_EQ(GetFocus(), hwnd(p.onMinutes()));
+}
+
+// At start the focus is in the first box with its "0" selected, as Tab would leave it: the first
+// key typed is the value, not a digit before the "0".
+TEST_F(WindowTest, TheFirstKeyTypedIsTheFirstBoxsValue) {
+  HWND hours = hwnd(form.interval(1).onHours());
+  ASSERT_EQ(hwnd(*firstFocusStop(form.window())), hours);
+  showWindow();
+  ASSERT_EQ(GetFocus(), hours);
+  press({'8'});
+  pump(100);
+  EXPECT_EQ(textOf(hours), "8");
+  EXPECT_EQ(code().substr(0, 4), "01E0");  // 8:00
 }
 
 TEST_F(WindowTest, FontsSizeAndTexts) {
