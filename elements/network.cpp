@@ -1,9 +1,28 @@
 #include "elements/network.h"
 
 #include <algorithm>
+#include <cstdio>
 #include <cstdlib>
+#include <typeinfo>
+#if __has_include(<cxxabi.h>)
+#include <cxxabi.h>
+#endif
 
 namespace tc {
+
+namespace {
+
+[[noreturn]] void wiringError(const std::string& message) {
+  std::fprintf(stderr, "timercalc: wiring error: %s\n", message.c_str());
+  std::fflush(stderr);
+  std::abort();
+}
+
+// Sub-schema boundaries lead on to at most this many others before a point that handles or
+// answers: more means they lead round in a circle.
+constexpr int kMaxBoundaries = 10000;
+
+}  // namespace
 
 void InputPoint::run(const TData& v, int wire) const {
   if (through_) {
@@ -17,21 +36,28 @@ void InputPoint::run(const TData& v, int wire) const {
 }
 
 void OutputPoint::connect(InputPoint& target) {
+  if (net_->live())
+    wiringError(net_->describe(this) + " linked to " + net_->describe(&target) +
+                " on a live network");
   if (target_) throw std::logic_error("an output point holds at most one link");
   target_ = &target;
-  net_->linksChanged();
 }
 
-void OutputPoint::resolve() const {
-  const InputPoint* t = nullptr;
-  if (net_->live()) {
-    t = target_;
-    while (t && t->through_) t = t->through_->target_;
+const InputPoint* OutputPoint::handler() const {
+  const InputPoint* t = target_;
+  for (int n = 0; t && t->through_; ++n) {
+    if (n == kMaxBoundaries)
+      wiringError(net_->describe(this) + " leads round in a circle of sub-schema boundaries");
+    t = t->through_->target_;
   }
+  return t;
+}
+
+void OutputPoint::resolve() {
+  const InputPoint* t = handler();
   fn_ = t ? t->fn_ : nullptr;
   self_ = t ? t->self_ : nullptr;
   tag_ = t ? t->tag_ : 0;
-  resolvedAt_ = net_->linkGeneration();
 }
 
 const TData& DataOutput::get(int wire) const {
@@ -42,20 +68,27 @@ const TData& DataOutput::get(int wire) const {
 }
 
 void DataInput::connect(DataOutput& source) {
+  if (net_->live())
+    wiringError(net_->describe(this) + " linked to " + net_->describe(&source) +
+                " on a live network");
   if (source_) throw std::logic_error("a data input point holds at most one link");
   source_ = &source;
-  net_->linksChanged();
 }
 
-void DataInput::resolve() const {
-  const DataOutput* s = nullptr;
-  if (net_->live()) {
-    s = source_;
-    while (s && s->through_) s = s->through_->source_;
+const DataOutput* DataInput::answerer() const {
+  const DataOutput* s = source_;
+  for (int n = 0; s && s->through_; ++n) {
+    if (n == kMaxBoundaries)
+      wiringError(net_->describe(this) + " reads round in a circle of sub-schema boundaries");
+    s = s->through_->source_;
   }
+  return s;
+}
+
+void DataInput::resolve() {
+  const DataOutput* s = answerer();
   held_ = s ? s->value_ : nullptr;
   answer_ = s && !s->value_ && s->fn_ ? s : nullptr;
-  resolvedAt_ = net_->linkGeneration();
 }
 
 TData DataInput::read(TData& arriving, const TData& setting) const {
@@ -90,9 +123,14 @@ void* Arena::allocate(size_t size, size_t align) {
   return p;
 }
 
-Element::Element(Network& net) : net_(net) {}
+Element::Element(Network& net) : net_(net) { net.elements_.push_back(this); }
 
-Element::~Element() = default;
+Element::~Element() { net_.forget(this); }
+
+void Element::resolveLinks() {
+  for (size_t i = 0; i < outputs_.size(); ++i) outputs_[i].resolve();
+  for (size_t i = 0; i < dataInputs_.size(); ++i) dataInputs_[i].resolve();
+}
 
 InputPoint& Element::addInput(InputPoint::Fn fn, size_t tag) {
   const size_t index = inputs_.size();
@@ -144,6 +182,139 @@ void Element::reservePoints(size_t inputs, size_t outputs, size_t dataInputs, si
   dataOutputs_.reserve(arena, dataOutputs_.size() + dataOutputs);
 }
 
+void Network::forget(const Element* e) {
+  // Elements mostly end in the reverse order of their making: look from the newest.
+  for (size_t i = elements_.size(); i-- > 0;) {
+    if (elements_[i] == e) {
+      elements_.erase(elements_.begin() + ptrdiff_t(i));
+      return;
+    }
+  }
+}
+
+void Network::makeLive() {
+  // Every point a link leads to, to find a sub-schema's inner points that nothing leads to.
+  std::vector<const void*> targets;
+  for (Element* e : elements_) {
+    for (size_t i = 0; i < e->outputs_.size(); ++i) targets.push_back(e->outputs_[i].target_);
+    for (size_t i = 0; i < e->dataInputs_.size(); ++i) targets.push_back(e->dataInputs_[i].source_);
+    if (TClassMultiBase* s = e->asSchema()) {
+      for (size_t i = 0; i < s->entries_.size(); ++i) targets.push_back(s->entries_[i].target_);
+      for (size_t j = 0; j < s->results_.size(); ++j) targets.push_back(s->results_[j].source_);
+    }
+  }
+  std::sort(targets.begin(), targets.end());
+  auto targeted = [&](const void* p) {
+    return std::binary_search(targets.begin(), targets.end(), p);
+  };
+
+  std::string unbuilt;
+  for (Element* e : elements_) {
+    TClassMultiBase* s = e->asSchema();
+    if (!s) continue;
+    std::string unlinked;
+    auto note = [&](bool linked, const char* side, size_t i) {
+      if (linked) return;
+      unlinked += unlinked.empty() ? " (" : ", ";
+      unlinked += side + std::to_string(i);
+    };
+    for (size_t i = 0; i < s->entries_.size(); ++i) note(s->entries_[i].linked(), "in ", i);
+    for (size_t j = 0; j < s->exits_.size(); ++j) note(targeted(&s->exits_[j]), "out ", j);
+    for (size_t i = 0; i < s->params_.size(); ++i) note(targeted(&s->params_[i]), "din ", i);
+    for (size_t j = 0; j < s->results_.size(); ++j) note(s->results_[j].linked(), "dout ", j);
+    const bool empty =
+        s->elementCount_ == 0 &&
+        s->inputCount() + s->outputCount() + s->dataInputCount() + s->dataOutputCount() == 0;
+    if (unlinked.empty() && !empty) continue;
+    if (!unbuilt.empty()) unbuilt += "; ";
+    unbuilt += describe(*s);
+    unbuilt += unlinked.empty() ? " (nothing made)" : unlinked + " not linked inside)";
+  }
+  if (!unbuilt.empty()) wiringError("sub-schemas not built: " + unbuilt);
+
+  for (Element* e : elements_) e->resolveLinks();
+  live_ = true;
+}
+
+namespace {
+
+std::string kindOf(const Element& e) {
+  const char* mangled = typeid(e).name();
+  std::string kind = mangled;
+#if __has_include(<cxxabi.h>)
+  int status = 0;
+  if (char* plain = abi::__cxa_demangle(mangled, nullptr, nullptr, &status)) {
+    kind = plain;
+    std::free(plain);
+  }
+#endif
+  if (kind.starts_with("tc::")) kind.erase(0, 4);
+  return kind;
+}
+
+}  // namespace
+
+std::string Network::describe(const Element& e) const {
+  std::string text = kindOf(e);
+  if (!e.elementName().empty()) text += " \"" + std::string(e.elementName()) + "\"";
+  // Where it sits: its number among the elements of the sub-schema that made it, and so on up.
+  const Element* inner = &e;
+  for (bool found = true; found;) {
+    found = false;
+    for (Element* o : elements_) {
+      const TClassMultiBase* s = o->asSchema();
+      if (!s) continue;
+      for (size_t k = 0; k < s->elementCount_; ++k) {
+        if (s->elements_[k] != inner) continue;
+        text += " #" + std::to_string(k) + " in " + kindOf(*s);
+        inner = s;
+        found = true;
+        break;
+      }
+      if (found) break;
+    }
+  }
+  return text;
+}
+
+std::string Network::describe(const void* point) const {
+  for (Element* e : elements_) {
+    struct Side {
+      ptrdiff_t index;
+      const char* name;
+    };
+    const Side sides[] = {{e->inputs_.indexOf(point), "input "},
+                          {e->outputs_.indexOf(point), "output "},
+                          {e->dataInputs_.indexOf(point), "data input "},
+                          {e->dataOutputs_.indexOf(point), "data output "}};
+    for (const Side& side : sides)
+      if (side.index >= 0) return side.name + std::to_string(side.index) + " of " + describe(*e);
+    if (const TClassMultiBase* s = e->asSchema()) {
+      const Side inner[] = {{s->entries_.indexOf(point), "input "},
+                            {s->exits_.indexOf(point), "output "},
+                            {s->params_.indexOf(point), "data input "},
+                            {s->results_.indexOf(point), "data output "}};
+      for (const Side& side : inner)
+        if (side.index >= 0)
+          return "the inner side of " + std::string(side.name) + std::to_string(side.index) +
+                 " of " + describe(*e);
+    }
+  }
+  return "a point of no element of this network";
+}
+
+void Network::tooDeep(const OutputPoint& from) const {
+  wiringError("fires and reads nest deeper than " + std::to_string(kMaxDepth) + " at " +
+              describe(&from) + " firing into " + describe(from.handler()) +
+              ": a loop in the wiring?");
+}
+
+void Network::tooDeep(const DataInput& reader) const {
+  wiringError("fires and reads nest deeper than " + std::to_string(kMaxDepth) + " at " +
+              describe(&reader) + " reading " + describe(reader.answerer()) +
+              ": a loop in the wiring?");
+}
+
 void Network::onStartup(std::function<void()> handler) {
   if (!startupDone_) startup_.push_back(std::move(handler));
 }
@@ -181,6 +352,12 @@ TClassMultiBase::TClassMultiBase(Network& net, size_t inputs, size_t outputs, si
     DataInput& inner = results_.emplace_back(arena, net);
     addDataOutput().through_ = &inner;
   }
+}
+
+void TClassMultiBase::resolveLinks() {
+  Element::resolveLinks();
+  for (size_t i = 0; i < entries_.size(); ++i) entries_[i].resolve();
+  for (size_t j = 0; j < results_.size(); ++j) results_[j].resolve();
 }
 
 void TClassMultiBase::growElements() {
