@@ -36,25 +36,25 @@ void InputPoint::run(const TData& v, int wire) const {
 }
 
 void OutputPoint::connect(InputPoint& target) {
-  if (net_->live())
-    wiringError(net_->describe(this) + " linked to " + net_->describe(&target) +
-                " on a live network");
+  const Network& net = target.self_->net();
+  if (net.live())
+    wiringError(net.describe(this) + " linked to " + net.describe(&target) + " on a live network");
   if (target_) throw std::logic_error("an output point holds at most one link");
   target_ = &target;
 }
 
-const InputPoint* OutputPoint::handler() const {
+const InputPoint* OutputPoint::handler(const Network& net) const {
   const InputPoint* t = target_;
   for (int n = 0; t && t->through_; ++n) {
     if (n == kMaxBoundaries)
-      wiringError(net_->describe(this) + " leads round in a circle of sub-schema boundaries");
+      wiringError(net.describe(this) + " leads round in a circle of sub-schema boundaries");
     t = t->through_->target_;
   }
   return t;
 }
 
-void OutputPoint::resolve() {
-  const InputPoint* t = handler();
+void OutputPoint::resolve(const Network& net) {
+  const InputPoint* t = handler(net);
   fn_ = t ? t->fn_ : nullptr;
   self_ = t ? t->self_ : nullptr;
   tag_ = t ? t->tag_ : 0;
@@ -68,25 +68,25 @@ const TData& DataOutput::get(int wire) const {
 }
 
 void DataInput::connect(DataOutput& source) {
-  if (net_->live())
-    wiringError(net_->describe(this) + " linked to " + net_->describe(&source) +
-                " on a live network");
+  const Network& net = source.self_->net();
+  if (net.live())
+    wiringError(net.describe(this) + " linked to " + net.describe(&source) + " on a live network");
   if (source_) throw std::logic_error("a data input point holds at most one link");
   source_ = &source;
 }
 
-const DataOutput* DataInput::answerer() const {
+const DataOutput* DataInput::answerer(const Network& net) const {
   const DataOutput* s = source_;
   for (int n = 0; s && s->through_; ++n) {
     if (n == kMaxBoundaries)
-      wiringError(net_->describe(this) + " reads round in a circle of sub-schema boundaries");
+      wiringError(net.describe(this) + " reads round in a circle of sub-schema boundaries");
     s = s->through_->source_;
   }
   return s;
 }
 
-void DataInput::resolve() {
-  const DataOutput* s = answerer();
+void DataInput::resolve(const Network& net) {
+  const DataOutput* s = answerer(net);
   held_ = s ? s->value_ : nullptr;
   answer_ = s && !s->value_ && s->fn_ ? s : nullptr;
 }
@@ -128,8 +128,8 @@ Element::Element(Network& net) : net_(net) { net.elements_.push_back(this); }
 Element::~Element() { net_.forget(this); }
 
 void Element::resolveLinks() {
-  for (size_t i = 0; i < outputs_.size(); ++i) outputs_[i].resolve();
-  for (size_t i = 0; i < dataInputs_.size(); ++i) dataInputs_[i].resolve();
+  for (size_t i = 0; i < outputs_.size(); ++i) outputs_[i].resolve(net_);
+  for (size_t i = 0; i < dataInputs_.size(); ++i) dataInputs_[i].resolve(net_);
 }
 
 InputPoint& Element::addInput(InputPoint::Fn fn, size_t tag) {
@@ -148,12 +148,12 @@ void Element::runHandler(Element& e, size_t tag, Event& event) {
   e.functions_->handlers[tag](own);
 }
 
-OutputPoint& Element::addOutput() { return outputs_.emplace_back(net_.arena(), net_); }
+OutputPoint& Element::addOutput() { return outputs_.emplace_back(net_.arena()); }
 
-DataInput& Element::addDataInput() { return dataInputs_.emplace_back(net_.arena(), net_); }
+DataInput& Element::addDataInput() { return dataInputs_.emplace_back(net_.arena()); }
 
 DataOutput& Element::addDataOutput(const TData& value) {
-  return dataOutputs_.emplace_back(net_.arena(), &value);
+  return dataOutputs_.emplace_back(net_.arena(), &value, this);
 }
 
 DataOutput& Element::addDataOutput(DataOutput::Fn fn, size_t tag) {
@@ -303,15 +303,17 @@ std::string Network::describe(const void* point) const {
   return "a point of no element of this network";
 }
 
-void Network::tooDeep(const OutputPoint& from) const {
+void Network::tooDeep(const OutputPoint& from) {
+  const Network& net = from.self_->net();
   wiringError("fires and reads nest deeper than " + std::to_string(kMaxDepth) + " at " +
-              describe(&from) + " firing into " + describe(from.handler()) +
+              net.describe(&from) + " firing into " + net.describe(from.handler(net)) +
               ": a loop in the wiring?");
 }
 
-void Network::tooDeep(const DataInput& reader) const {
+void Network::tooDeep(const DataInput& reader) {
+  const Network& net = reader.answer_->self_->net();
   wiringError("fires and reads nest deeper than " + std::to_string(kMaxDepth) + " at " +
-              describe(&reader) + " reading " + describe(reader.answerer()) +
+              net.describe(&reader) + " reading " + net.describe(reader.answerer(net)) +
               ": a loop in the wiring?");
 }
 
@@ -337,27 +339,27 @@ TClassMultiBase::TClassMultiBase(Network& net, size_t inputs, size_t outputs, si
   params_.reserve(arena, dataInputs);
   results_.reserve(arena, dataOutputs);
   for (size_t i = 0; i < inputs; ++i) {
-    OutputPoint& inner = entries_.emplace_back(arena, net);
+    OutputPoint& inner = entries_.emplace_back(arena);
     addInput().through_ = &inner;
   }
   for (size_t j = 0; j < outputs; ++j) {
     OutputPoint& outer = addOutput();
-    exits_.emplace_back(arena).through_ = &outer;
+    exits_.emplace_back(arena, InputPoint::Fn(nullptr), this, j).through_ = &outer;
   }
   for (size_t i = 0; i < dataInputs; ++i) {
     DataInput& outer = addDataInput();
-    params_.emplace_back(arena).through_ = &outer;
+    params_.emplace_back(arena, DataOutput::Fn(nullptr), this, i).through_ = &outer;
   }
   for (size_t j = 0; j < dataOutputs; ++j) {
-    DataInput& inner = results_.emplace_back(arena, net);
+    DataInput& inner = results_.emplace_back(arena);
     addDataOutput().through_ = &inner;
   }
 }
 
 void TClassMultiBase::resolveLinks() {
   Element::resolveLinks();
-  for (size_t i = 0; i < entries_.size(); ++i) entries_[i].resolve();
-  for (size_t j = 0; j < results_.size(); ++j) results_[j].resolve();
+  for (size_t i = 0; i < entries_.size(); ++i) entries_[i].resolve(net());
+  for (size_t j = 0; j < results_.size(); ++j) results_[j].resolve(net());
 }
 
 void TClassMultiBase::growElements() {

@@ -64,15 +64,15 @@ class InputPoint {
  private:
   friend class OutputPoint;
   friend class TClassMultiBase;
+  friend class Network;
   Fn fn_ = nullptr;
-  Element* self_ = nullptr;
+  Element* self_ = nullptr;  // its element, which also tells a link the network
   size_t tag_ = 0;
   const OutputPoint* through_ = nullptr;  // a sub-schema's boundary: fire this instead
 };
 
 class OutputPoint {
  public:
-  explicit OutputPoint(const Network& net) : net_(&net) {}
   // An output point holds at most one link; a second one is a wiring mistake, and so is a link
   // made on a live network.
   void connect(InputPoint& target);
@@ -85,9 +85,8 @@ class OutputPoint {
   friend class TClassMultiBase;
   friend class Network;
   // The input that handles a firing, found through sub-schema boundaries; null for none.
-  const InputPoint* handler() const;
-  void resolve();
-  const Network* net_;
+  const InputPoint* handler(const Network& net) const;
+  void resolve(const Network& net);
   const InputPoint* target_ = nullptr;
   // That input's handler, copied here when the network goes live so that firing touches no other
   // point.
@@ -103,23 +102,23 @@ class DataOutput {
  public:
   using Fn = const TData& (*)(Element& self, size_t tag, int wire);
   DataOutput() = default;
-  explicit DataOutput(const TData* value) : value_(value) {}
+  DataOutput(const TData* value, Element* self) : value_(value), self_(self) {}
   DataOutput(Fn fn, Element* self, size_t tag) : fn_(fn), self_(self), tag_(tag) {}
   const TData& get(int wire = -1) const;
 
  private:
   friend class DataInput;
   friend class TClassMultiBase;
+  friend class Network;
   const TData* value_ = nullptr;
   Fn fn_ = nullptr;
-  Element* self_ = nullptr;
+  Element* self_ = nullptr;  // its element, which also tells a link the network
   size_t tag_ = 0;
   const DataInput* through_ = nullptr;  // a sub-schema's boundary: read this instead
 };
 
 class DataInput {
  public:
-  explicit DataInput(const Network& net) : net_(&net) {}
   // One link at most, made while the network is inert, as for an output point.
   void connect(DataOutput& source);
   bool linked() const { return source_ != nullptr; }
@@ -149,9 +148,8 @@ class DataInput {
   friend class TClassMultiBase;
   friend class Network;
   // The output that answers a read, found through sub-schema boundaries; null for none.
-  const DataOutput* answerer() const;
-  void resolve();
-  const Network* net_;
+  const DataOutput* answerer(const Network& net) const;
+  void resolve(const Network& net);
   const DataOutput* source_ = nullptr;
   // What answers, found when the network goes live: a value the source holds, or its getter.
   const TData* held_ = nullptr;
@@ -387,35 +385,34 @@ class Network {
   // How a wiring error names things, for its message.
   std::string describe(const Element& e) const;
   std::string describe(const void* point) const;
-  [[noreturn]] void tooDeep(const OutputPoint& from) const;
-  [[noreturn]] void tooDeep(const DataInput& reader) const;
+  [[noreturn]] static void tooDeep(const OutputPoint& from);
+  [[noreturn]] static void tooDeep(const DataInput& reader);
   void forget(const Element* e);
 
   Arena arena_;  // first, so it outlives everything the network holds
   Platform platform_;
   bool live_ = false;
   bool startupDone_ = false;
-  // Levels of fires and reads through getters left before the limit: counted down, as that
-  // takes one instruction on the way in.
-  mutable int room_ = kMaxDepth + 1;
   std::vector<Element*> elements_;  // in order of creation
   std::vector<std::function<void()>> startup_;
 };
 
-// Takes one level of the network's room for nested fires and reads for as long as it lives.
+// Takes one level of the room for nested fires and reads for as long as it lives.
 class Nesting {
  public:
   template <class Point>
-  Nesting(const Network& net, const Point& point) : room_(net.room_) {
+  explicit Nesting(const Point& point) {
     if (--room_ == 0) [[unlikely]]
-      net.tooDeep(point);
+      Network::tooDeep(point);
   }
   Nesting(const Nesting&) = delete;
   Nesting& operator=(const Nesting&) = delete;
   ~Nesting() { ++room_; }
 
  private:
-  int& room_;
+  // The levels left, counted down as that takes one instruction on the way in. One count for
+  // every network, as the stack it guards is one: networks run on the thread of the window.
+  static inline int room_ = Network::kMaxDepth + 1;
 };
 
 // A sub-schema: an element of its parent whose numbered points lead to an inner schema that it
@@ -466,7 +463,7 @@ class TClassMultiBase : public Element {
 
 inline void OutputPoint::fire(const TData& v, int wire) const {
   if (fn_) {
-    Nesting nesting(*net_, *this);
+    Nesting nesting(*this);
     Event event(v, wire);
     fn_(*self_, tag_, event);
   }
@@ -475,7 +472,7 @@ inline void OutputPoint::fire(const TData& v, int wire) const {
 inline const TData& DataInput::raw(int wire) const {
   if (held_) return *held_;
   if (answer_) {
-    Nesting nesting(*net_, *this);
+    Nesting nesting(*this);
     return answer_->fn_(*answer_->self_, answer_->tag_, wire);
   }
   return TData::none();
