@@ -365,7 +365,8 @@ class Network {
 
   // How deep fires and reads through getters may nest. The window's deepest chain nests 478
   // levels (a HEX record's checksum, byte by byte); a loop in the wiring stops here, with a
-  // message, well before the stack runs out: the page's, the smallest, holds over 7000.
+  // message, well before the stack runs out: the smallest it runs on, a browser's for the page,
+  // takes over 7000 levels of each built-in kind.
   static constexpr int kMaxDepth = 4000;
 
   // Registered while the network is built; run once, in order, after it is made live.
