@@ -123,7 +123,9 @@ void* Arena::allocate(size_t size, size_t align) {
   return p;
 }
 
-Element::Element(Network& net) : net_(net) { net.elements_.push_back(this); }
+Element::Element(Network& net) : net_(net), place_(net.elements_.size()) {
+  net.elements_.push_back(this);
+}
 
 Element::~Element() { net_.forget(this); }
 
@@ -183,24 +185,25 @@ void Element::reservePoints(size_t inputs, size_t outputs, size_t dataInputs, si
 }
 
 void Network::forget(const Element* e) {
-  // Elements mostly end in the reverse order of their making: look from the newest.
-  for (size_t i = elements_.size(); i-- > 0;) {
-    if (elements_[i] == e) {
-      elements_.erase(elements_.begin() + ptrdiff_t(i));
-      return;
-    }
-  }
+  // Its place stays empty until the places after it are gone too: elements mostly end in the
+  // reverse order of their making.
+  elements_[e->place_] = nullptr;
+  while (!elements_.empty() && !elements_.back()) elements_.pop_back();
 }
 
 void Network::makeLive() {
-  // Every point a link leads to, to find a sub-schema's inner points that nothing leads to.
+  // Every sub-schema boundary a link leads to, to find the inner points that nothing leads to.
   std::vector<const void*> targets;
+  auto lead = [&](const auto* to) {
+    if (to && to->through_) targets.push_back(to);
+  };
   for (Element* e : elements_) {
-    for (size_t i = 0; i < e->outputs_.size(); ++i) targets.push_back(e->outputs_[i].target_);
-    for (size_t i = 0; i < e->dataInputs_.size(); ++i) targets.push_back(e->dataInputs_[i].source_);
+    if (!e) continue;
+    for (size_t i = 0; i < e->outputs_.size(); ++i) lead(e->outputs_[i].target_);
+    for (size_t i = 0; i < e->dataInputs_.size(); ++i) lead(e->dataInputs_[i].source_);
     if (TClassMultiBase* s = e->asSchema()) {
-      for (size_t i = 0; i < s->entries_.size(); ++i) targets.push_back(s->entries_[i].target_);
-      for (size_t j = 0; j < s->results_.size(); ++j) targets.push_back(s->results_[j].source_);
+      for (size_t i = 0; i < s->entries_.size(); ++i) lead(s->entries_[i].target_);
+      for (size_t j = 0; j < s->results_.size(); ++j) lead(s->results_[j].source_);
     }
   }
   std::sort(targets.begin(), targets.end());
@@ -210,7 +213,7 @@ void Network::makeLive() {
 
   std::string unbuilt;
   for (Element* e : elements_) {
-    TClassMultiBase* s = e->asSchema();
+    TClassMultiBase* s = e ? e->asSchema() : nullptr;
     if (!s) continue;
     std::string unlinked;
     auto note = [&](bool linked, const char* side, size_t i) {
@@ -232,7 +235,8 @@ void Network::makeLive() {
   }
   if (!unbuilt.empty()) wiringError("sub-schemas not built: " + unbuilt);
 
-  for (Element* e : elements_) e->resolveLinks();
+  for (Element* e : elements_)
+    if (e) e->resolveLinks();
   live_ = true;
 }
 
@@ -262,7 +266,7 @@ std::string Network::describe(const Element& e) const {
   for (bool found = true; found;) {
     found = false;
     for (Element* o : elements_) {
-      const TClassMultiBase* s = o->asSchema();
+      const TClassMultiBase* s = o ? o->asSchema() : nullptr;
       if (!s) continue;
       for (size_t k = 0; k < s->elementCount_; ++k) {
         if (s->elements_[k] != inner) continue;
@@ -279,6 +283,7 @@ std::string Network::describe(const Element& e) const {
 
 std::string Network::describe(const void* point) const {
   for (Element* e : elements_) {
+    if (!e) continue;
     struct Side {
       ptrdiff_t index;
       const char* name;

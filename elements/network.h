@@ -341,6 +341,7 @@ class Element {
   PointList<InputPoint> inputs_;
   PointList<DataOutput> dataOutputs_;
   Network& net_;
+  size_t place_;  // in the network's list of its elements
   std::unique_ptr<Functions> functions_;
 };
 
@@ -394,7 +395,7 @@ class Network {
   Platform platform_;
   bool live_ = false;
   bool startupDone_ = false;
-  std::vector<Element*> elements_;  // in order of creation
+  std::vector<Element*> elements_;  // in order of creation; null where one has ended
   std::vector<std::function<void()>> startup_;
 };
 

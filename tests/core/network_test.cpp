@@ -314,11 +314,13 @@ TEST_F(NetworkDeathTest, SubSchemasLeftUnbuiltAreNamedGoingLive) {
     outer.build();
     EXPECT_DEATH(net.makeLive(), none + ".*Pair #1 in .*Outer \\(in 0");
   }
-  // Built, each of them goes live.
+  // Built, each of them goes live; one freed unbuilt before that is not asked after.
   Pair pair(net, log);
   pair.build();
+  auto spare = std::make_unique<Pair>(net, log);
   Owner owner(net, log);
   owner.build();
+  spare.reset();
   net.makeLive();
   EXPECT_TRUE(net.live());
   log.clear();
