@@ -63,6 +63,7 @@ class Control : public Element {
     name_ = std::move(n);
     return *this;
   }
+  std::string_view elementName() const override { return name_; }
 
   void setRect(Rect r);
   void setEnabled(bool on);

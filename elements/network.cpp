@@ -1,9 +1,28 @@
 #include "elements/network.h"
 
 #include <algorithm>
+#include <cstdio>
 #include <cstdlib>
+#include <typeinfo>
+#if __has_include(<cxxabi.h>)
+#include <cxxabi.h>
+#endif
 
 namespace tc {
+
+namespace {
+
+[[noreturn]] void wiringError(const std::string& message) {
+  std::fprintf(stderr, "timercalc: wiring error: %s\n", message.c_str());
+  std::fflush(stderr);
+  std::abort();
+}
+
+// Sub-schema boundaries lead on to at most this many others before a point that handles or
+// answers: more means they lead round in a circle.
+constexpr int kMaxBoundaries = 10000;
+
+}  // namespace
 
 void InputPoint::run(const TData& v, int wire) const {
   if (through_) {
@@ -17,21 +36,28 @@ void InputPoint::run(const TData& v, int wire) const {
 }
 
 void OutputPoint::connect(InputPoint& target) {
+  const Network& net = target.self_->net();
+  if (net.live())
+    wiringError(net.describe(this) + " linked to " + net.describe(&target) + " on a live network");
   if (target_) throw std::logic_error("an output point holds at most one link");
   target_ = &target;
-  net_->linksChanged();
 }
 
-void OutputPoint::resolve() const {
-  const InputPoint* t = nullptr;
-  if (net_->live()) {
-    t = target_;
-    while (t && t->through_) t = t->through_->target_;
+const InputPoint* OutputPoint::handler(const Network& net) const {
+  const InputPoint* t = target_;
+  for (int n = 0; t && t->through_; ++n) {
+    if (n == kMaxBoundaries)
+      wiringError(net.describe(this) + " leads round in a circle of sub-schema boundaries");
+    t = t->through_->target_;
   }
+  return t;
+}
+
+void OutputPoint::resolve(const Network& net) {
+  const InputPoint* t = handler(net);
   fn_ = t ? t->fn_ : nullptr;
   self_ = t ? t->self_ : nullptr;
   tag_ = t ? t->tag_ : 0;
-  resolvedAt_ = net_->linkGeneration();
 }
 
 const TData& DataOutput::get(int wire) const {
@@ -42,20 +68,27 @@ const TData& DataOutput::get(int wire) const {
 }
 
 void DataInput::connect(DataOutput& source) {
+  const Network& net = source.self_->net();
+  if (net.live())
+    wiringError(net.describe(this) + " linked to " + net.describe(&source) + " on a live network");
   if (source_) throw std::logic_error("a data input point holds at most one link");
   source_ = &source;
-  net_->linksChanged();
 }
 
-void DataInput::resolve() const {
-  const DataOutput* s = nullptr;
-  if (net_->live()) {
-    s = source_;
-    while (s && s->through_) s = s->through_->source_;
+const DataOutput* DataInput::answerer(const Network& net) const {
+  const DataOutput* s = source_;
+  for (int n = 0; s && s->through_; ++n) {
+    if (n == kMaxBoundaries)
+      wiringError(net.describe(this) + " reads round in a circle of sub-schema boundaries");
+    s = s->through_->source_;
   }
+  return s;
+}
+
+void DataInput::resolve(const Network& net) {
+  const DataOutput* s = answerer(net);
   held_ = s ? s->value_ : nullptr;
   answer_ = s && !s->value_ && s->fn_ ? s : nullptr;
-  resolvedAt_ = net_->linkGeneration();
 }
 
 TData DataInput::read(TData& arriving, const TData& setting) const {
@@ -90,9 +123,16 @@ void* Arena::allocate(size_t size, size_t align) {
   return p;
 }
 
-Element::Element(Network& net) : net_(net) {}
+Element::Element(Network& net) : net_(net), place_(net.elements_.size()) {
+  net.elements_.push_back(this);
+}
 
-Element::~Element() = default;
+Element::~Element() { net_.forget(this); }
+
+void Element::resolveLinks() {
+  for (size_t i = 0; i < outputs_.size(); ++i) outputs_[i].resolve(net_);
+  for (size_t i = 0; i < dataInputs_.size(); ++i) dataInputs_[i].resolve(net_);
+}
 
 InputPoint& Element::addInput(InputPoint::Fn fn, size_t tag) {
   const size_t index = inputs_.size();
@@ -110,12 +150,12 @@ void Element::runHandler(Element& e, size_t tag, Event& event) {
   e.functions_->handlers[tag](own);
 }
 
-OutputPoint& Element::addOutput() { return outputs_.emplace_back(net_.arena(), net_); }
+OutputPoint& Element::addOutput() { return outputs_.emplace_back(net_.arena()); }
 
-DataInput& Element::addDataInput() { return dataInputs_.emplace_back(net_.arena(), net_); }
+DataInput& Element::addDataInput() { return dataInputs_.emplace_back(net_.arena()); }
 
 DataOutput& Element::addDataOutput(const TData& value) {
-  return dataOutputs_.emplace_back(net_.arena(), &value);
+  return dataOutputs_.emplace_back(net_.arena(), &value, this);
 }
 
 DataOutput& Element::addDataOutput(DataOutput::Fn fn, size_t tag) {
@@ -144,6 +184,144 @@ void Element::reservePoints(size_t inputs, size_t outputs, size_t dataInputs, si
   dataOutputs_.reserve(arena, dataOutputs_.size() + dataOutputs);
 }
 
+void Network::forget(const Element* e) {
+  // Its place stays empty until the places after it are gone too: elements mostly end in the
+  // reverse order of their making.
+  elements_[e->place_] = nullptr;
+  while (!elements_.empty() && !elements_.back()) elements_.pop_back();
+}
+
+void Network::makeLive() {
+  // Every sub-schema boundary a link leads to, to find the inner points that nothing leads to.
+  std::vector<const void*> targets;
+  auto lead = [&](const auto* to) {
+    if (to && to->through_) targets.push_back(to);
+  };
+  for (Element* e : elements_) {
+    if (!e) continue;
+    for (size_t i = 0; i < e->outputs_.size(); ++i) lead(e->outputs_[i].target_);
+    for (size_t i = 0; i < e->dataInputs_.size(); ++i) lead(e->dataInputs_[i].source_);
+    if (TClassMultiBase* s = e->asSchema()) {
+      for (size_t i = 0; i < s->entries_.size(); ++i) lead(s->entries_[i].target_);
+      for (size_t j = 0; j < s->results_.size(); ++j) lead(s->results_[j].source_);
+    }
+  }
+  std::sort(targets.begin(), targets.end());
+  auto targeted = [&](const void* p) {
+    return std::binary_search(targets.begin(), targets.end(), p);
+  };
+
+  std::string unbuilt;
+  for (Element* e : elements_) {
+    TClassMultiBase* s = e ? e->asSchema() : nullptr;
+    if (!s) continue;
+    std::string unlinked;
+    auto note = [&](bool linked, const char* side, size_t i) {
+      if (linked) return;
+      unlinked += unlinked.empty() ? " (" : ", ";
+      unlinked += side + std::to_string(i);
+    };
+    for (size_t i = 0; i < s->entries_.size(); ++i) note(s->entries_[i].linked(), "in ", i);
+    for (size_t j = 0; j < s->exits_.size(); ++j) note(targeted(&s->exits_[j]), "out ", j);
+    for (size_t i = 0; i < s->params_.size(); ++i) note(targeted(&s->params_[i]), "din ", i);
+    for (size_t j = 0; j < s->results_.size(); ++j) note(s->results_[j].linked(), "dout ", j);
+    const bool empty =
+        s->elementCount_ == 0 &&
+        s->inputCount() + s->outputCount() + s->dataInputCount() + s->dataOutputCount() == 0;
+    if (unlinked.empty() && !empty) continue;
+    if (!unbuilt.empty()) unbuilt += "; ";
+    unbuilt += describe(*s);
+    unbuilt += unlinked.empty() ? " (nothing made)" : unlinked + " not linked inside)";
+  }
+  if (!unbuilt.empty()) wiringError("sub-schemas not built: " + unbuilt);
+
+  for (Element* e : elements_)
+    if (e) e->resolveLinks();
+  live_ = true;
+}
+
+namespace {
+
+std::string kindOf(const Element& e) {
+  const char* mangled = typeid(e).name();
+  std::string kind = mangled;
+#if __has_include(<cxxabi.h>)
+  int status = 0;
+  if (char* plain = abi::__cxa_demangle(mangled, nullptr, nullptr, &status)) {
+    kind = plain;
+    std::free(plain);
+  }
+#endif
+  if (kind.starts_with("tc::")) kind.erase(0, 4);
+  return kind;
+}
+
+}  // namespace
+
+std::string Network::describe(const Element& e) const {
+  std::string text = kindOf(e);
+  if (!e.elementName().empty()) text += " \"" + std::string(e.elementName()) + "\"";
+  // Where it sits: its number among the elements of the sub-schema that made it, and so on up.
+  const Element* inner = &e;
+  for (bool found = true; found;) {
+    found = false;
+    for (Element* o : elements_) {
+      const TClassMultiBase* s = o ? o->asSchema() : nullptr;
+      if (!s) continue;
+      for (size_t k = 0; k < s->elementCount_; ++k) {
+        if (s->elements_[k] != inner) continue;
+        text += " #" + std::to_string(k) + " in " + kindOf(*s);
+        inner = s;
+        found = true;
+        break;
+      }
+      if (found) break;
+    }
+  }
+  return text;
+}
+
+std::string Network::describe(const void* point) const {
+  for (Element* e : elements_) {
+    if (!e) continue;
+    struct Side {
+      ptrdiff_t index;
+      const char* name;
+    };
+    const Side sides[] = {{e->inputs_.indexOf(point), "input "},
+                          {e->outputs_.indexOf(point), "output "},
+                          {e->dataInputs_.indexOf(point), "data input "},
+                          {e->dataOutputs_.indexOf(point), "data output "}};
+    for (const Side& side : sides)
+      if (side.index >= 0) return side.name + std::to_string(side.index) + " of " + describe(*e);
+    if (const TClassMultiBase* s = e->asSchema()) {
+      const Side inner[] = {{s->entries_.indexOf(point), "input "},
+                            {s->exits_.indexOf(point), "output "},
+                            {s->params_.indexOf(point), "data input "},
+                            {s->results_.indexOf(point), "data output "}};
+      for (const Side& side : inner)
+        if (side.index >= 0)
+          return "the inner side of " + std::string(side.name) + std::to_string(side.index) +
+                 " of " + describe(*e);
+    }
+  }
+  return "a point of no element of this network";
+}
+
+void Network::tooDeep(const OutputPoint& from) {
+  const Network& net = from.self_->net();
+  wiringError("fires and reads nest deeper than " + std::to_string(kMaxDepth) + " at " +
+              net.describe(&from) + " firing into " + net.describe(from.handler(net)) +
+              ": a loop in the wiring?");
+}
+
+void Network::tooDeep(const DataInput& reader) {
+  const Network& net = reader.answer_->self_->net();
+  wiringError("fires and reads nest deeper than " + std::to_string(kMaxDepth) + " at " +
+              net.describe(&reader) + " reading " + net.describe(reader.answerer(net)) +
+              ": a loop in the wiring?");
+}
+
 void Network::onStartup(std::function<void()> handler) {
   if (!startupDone_) startup_.push_back(std::move(handler));
 }
@@ -166,21 +344,27 @@ TClassMultiBase::TClassMultiBase(Network& net, size_t inputs, size_t outputs, si
   params_.reserve(arena, dataInputs);
   results_.reserve(arena, dataOutputs);
   for (size_t i = 0; i < inputs; ++i) {
-    OutputPoint& inner = entries_.emplace_back(arena, net);
+    OutputPoint& inner = entries_.emplace_back(arena);
     addInput().through_ = &inner;
   }
   for (size_t j = 0; j < outputs; ++j) {
     OutputPoint& outer = addOutput();
-    exits_.emplace_back(arena).through_ = &outer;
+    exits_.emplace_back(arena, InputPoint::Fn(nullptr), this, j).through_ = &outer;
   }
   for (size_t i = 0; i < dataInputs; ++i) {
     DataInput& outer = addDataInput();
-    params_.emplace_back(arena).through_ = &outer;
+    params_.emplace_back(arena, DataOutput::Fn(nullptr), this, i).through_ = &outer;
   }
   for (size_t j = 0; j < dataOutputs; ++j) {
-    DataInput& inner = results_.emplace_back(arena, net);
+    DataInput& inner = results_.emplace_back(arena);
     addDataOutput().through_ = &inner;
   }
+}
+
+void TClassMultiBase::resolveLinks() {
+  Element::resolveLinks();
+  for (size_t i = 0; i < entries_.size(); ++i) entries_[i].resolve(net());
+  for (size_t j = 0; j < results_.size(); ++j) results_[j].resolve(net());
 }
 
 void TClassMultiBase::growElements() {

@@ -2,7 +2,8 @@
 //
 // An output point fires its one linked input at once, on the caller's stack, so chains run depth
 // first. Data inputs read their linked source at the moment of reading. Nothing fires and nothing
-// is read while the network is inert (during construction).
+// is read while the network is inert (during construction). Links are made only while it is inert;
+// making it live resolves each of them once, so a firing or a read follows one pointer.
 //
 // Values travel by reference: a handler gets the value its source holds, and copies it only to
 // keep it. A sub-schema's points lead straight through to the inner points they are linked to,
@@ -16,6 +17,7 @@
 #include <new>
 #include <stdexcept>
 #include <string>
+#include <string_view>
 #include <type_traits>
 #include <utility>
 #include <vector>
@@ -29,6 +31,7 @@ class Network;
 class Element;
 class OutputPoint;
 class DataInput;
+class TClassMultiBase;
 
 // What an input point's handler gets: the arriving value, by reference, and the wire it came on
 // (-1 for none). An unlinked data input that falls back to the arriving value uses it up.
@@ -61,31 +64,35 @@ class InputPoint {
  private:
   friend class OutputPoint;
   friend class TClassMultiBase;
+  friend class Network;
   Fn fn_ = nullptr;
-  Element* self_ = nullptr;
+  Element* self_ = nullptr;  // its element, which also tells a link the network
   size_t tag_ = 0;
   const OutputPoint* through_ = nullptr;  // a sub-schema's boundary: fire this instead
 };
 
 class OutputPoint {
  public:
-  explicit OutputPoint(const Network& net) : net_(&net) {}
-  // An output point holds at most one link; a second one is a wiring mistake.
+  // An output point holds at most one link; a second one is a wiring mistake, and so is a link
+  // made on a live network.
   void connect(InputPoint& target);
   bool linked() const { return target_ != nullptr; }
   void fire(const TData& v = TData::none(), int wire = -1) const;
 
  private:
   friend class InputPoint;
-  void resolve() const;
-  const Network* net_;
+  friend class Element;
+  friend class TClassMultiBase;
+  friend class Network;
+  // The input that handles a firing, found through sub-schema boundaries; null for none.
+  const InputPoint* handler(const Network& net) const;
+  void resolve(const Network& net);
   const InputPoint* target_ = nullptr;
-  // The handler found through sub-schema boundaries, copied here so that firing touches no other
-  // point; kept while no link has changed since.
-  mutable InputPoint::Fn fn_ = nullptr;
-  mutable Element* self_ = nullptr;
-  mutable size_t tag_ = 0;
-  mutable uint64_t resolvedAt_ = 0;
+  // That input's handler, copied here when the network goes live so that firing touches no other
+  // point.
+  InputPoint::Fn fn_ = nullptr;
+  Element* self_ = nullptr;
+  size_t tag_ = 0;
 };
 
 // A value offered to readers: a value the element holds, read without a call, or a getter with
@@ -95,23 +102,24 @@ class DataOutput {
  public:
   using Fn = const TData& (*)(Element& self, size_t tag, int wire);
   DataOutput() = default;
-  explicit DataOutput(const TData* value) : value_(value) {}
+  DataOutput(const TData* value, Element* self) : value_(value), self_(self) {}
   DataOutput(Fn fn, Element* self, size_t tag) : fn_(fn), self_(self), tag_(tag) {}
   const TData& get(int wire = -1) const;
 
  private:
   friend class DataInput;
   friend class TClassMultiBase;
+  friend class Network;
   const TData* value_ = nullptr;
   Fn fn_ = nullptr;
-  Element* self_ = nullptr;
+  Element* self_ = nullptr;  // its element, which also tells a link the network
   size_t tag_ = 0;
   const DataInput* through_ = nullptr;  // a sub-schema's boundary: read this instead
 };
 
 class DataInput {
  public:
-  explicit DataInput(const Network& net) : net_(&net) {}
+  // One link at most, made while the network is inert, as for an output point.
   void connect(DataOutput& source);
   bool linked() const { return source_ != nullptr; }
 
@@ -136,14 +144,16 @@ class DataInput {
 
  private:
   friend class DataOutput;
-  void resolve() const;
-  const Network* net_;
+  friend class Element;
+  friend class TClassMultiBase;
+  friend class Network;
+  // The output that answers a read, found through sub-schema boundaries; null for none.
+  const DataOutput* answerer(const Network& net) const;
+  void resolve(const Network& net);
   const DataOutput* source_ = nullptr;
-  // What answers, found through sub-schema boundaries: a value the source holds, or its getter;
-  // kept while no link has changed since.
-  mutable const TData* held_ = nullptr;
-  mutable const DataOutput* answer_ = nullptr;
-  mutable uint64_t resolvedAt_ = 0;
+  // What answers, found when the network goes live: a value the source holds, or its getter.
+  const TData* held_ = nullptr;
+  const DataOutput* answer_ = nullptr;
 };
 
 // Memory for a network's points and elements, taken from the system in a few large blocks and
@@ -201,6 +211,12 @@ class PointList {
     if (i >= size_) throw std::out_of_range("no such point");
     return items_[i];
   }
+  // The number of the point at p, or -1 when it is not one of these.
+  ptrdiff_t indexOf(const void* p) const {
+    for (size_t i = 0; i < size_; ++i)
+      if (static_cast<const void*>(items_ + i) == p) return ptrdiff_t(i);
+    return -1;
+  }
 
  private:
   // Counts in 32 bits keep the head of an element small.
@@ -236,6 +252,9 @@ class Element {
   size_t outputCount() const { return outputs_.size(); }
   size_t dataInputCount() const { return dataInputs_.size(); }
   size_t dataOutputCount() const { return dataOutputs_.size(); }
+
+  // What a wiring error calls the element beside its kind; empty for none.
+  virtual std::string_view elementName() const { return {}; }
 
   // A handler that gets its own copy of the arriving value, which its reads may use up.
   using Handler = std::function<void(TData&)>;
@@ -275,6 +294,11 @@ class Element {
 
  private:
   friend class TClassMultiBase;
+  friend class Network;
+
+  // Resolves the links of the points this element reads and fires through.
+  virtual void resolveLinks();
+  virtual TClassMultiBase* asSchema() { return nullptr; }
 
   template <auto Method>
   static void handle(Element& e, size_t tag, Event& event) {
@@ -317,6 +341,7 @@ class Element {
   PointList<InputPoint> inputs_;
   PointList<DataOutput> dataOutputs_;
   Network& net_;
+  size_t place_;  // in the network's list of its elements
   std::unique_ptr<Functions> functions_;
 };
 
@@ -325,6 +350,10 @@ inline void link(OutputPoint& from, InputPoint& to) { from.connect(to); }
 inline void link(DataInput& reader, DataOutput& source) { reader.connect(source); }
 
 // The live switch, the start-up handlers, the platform's ports and the memory of the points.
+//
+// A wiring error (a link made on a live network, a sub-schema left unbuilt, a loop that nests
+// without end) ends the program with a message on stderr that names the element: the network's
+// state is then no longer what its code says, and nothing written from it could be trusted.
 class Network {
  public:
   explicit Network(Platform platform) : platform_(platform) {}
@@ -332,13 +361,14 @@ class Network {
   Network& operator=(const Network&) = delete;
 
   bool live() const { return live_; }
-  void makeLive() {
-    live_ = true;
-    linksChanged();
-  }
-  // Counts changes of links and of the live switch, so points can keep what they resolved.
-  uint64_t linkGeneration() const { return linkGeneration_; }
-  void linksChanged() const { ++linkGeneration_; }
+  // Checks that every sub-schema was built, resolves every link, then lets events flow.
+  void makeLive();
+
+  // How deep fires and reads through getters may nest. The window's deepest chain nests 478
+  // levels (a HEX record's checksum, byte by byte); a loop in the wiring stops here, with a
+  // message, well before the stack runs out: the smallest it runs on, a browser's for the page,
+  // takes over 7000 levels of each built-in kind.
+  static constexpr int kMaxDepth = 4000;
 
   // Registered while the network is built; run once, in order, after it is made live.
   void onStartup(std::function<void()> handler);
@@ -349,12 +379,42 @@ class Network {
   Arena& arena() { return arena_; }
 
  private:
+  friend class Element;
+  friend class OutputPoint;
+  friend class DataInput;
+  friend class Nesting;
+
+  // How a wiring error names things, for its message.
+  std::string describe(const Element& e) const;
+  std::string describe(const void* point) const;
+  [[noreturn]] static void tooDeep(const OutputPoint& from);
+  [[noreturn]] static void tooDeep(const DataInput& reader);
+  void forget(const Element* e);
+
   Arena arena_;  // first, so it outlives everything the network holds
   Platform platform_;
   bool live_ = false;
-  mutable uint64_t linkGeneration_ = 1;
   bool startupDone_ = false;
+  std::vector<Element*> elements_;  // in order of creation; null where one has ended
   std::vector<std::function<void()>> startup_;
+};
+
+// Takes one level of the room for nested fires and reads for as long as it lives.
+class Nesting {
+ public:
+  template <class Point>
+  explicit Nesting(const Point& point) {
+    if (--room_ == 0) [[unlikely]]
+      Network::tooDeep(point);
+  }
+  Nesting(const Nesting&) = delete;
+  Nesting& operator=(const Nesting&) = delete;
+  ~Nesting() { ++room_; }
+
+ private:
+  // The levels left, counted down as that takes one instruction on the way in. One count for
+  // every network, as the stack it guards is one: networks run on the thread of the window.
+  static inline int room_ = Network::kMaxDepth + 1;
 };
 
 // A sub-schema: an element of its parent whose numbered points lead to an inner schema that it
@@ -380,13 +440,16 @@ class TClassMultiBase : public Element {
     return *made;
   }
 
-  // The inner side of the numbered points.
+  // The inner side of the numbered points. A built schema has linked each of them.
   OutputPoint& entry(size_t i) { return entries_.at(i); }  // fires when input i runs
   InputPoint& exit(size_t j) { return exits_.at(j); }      // fires output j
   DataOutput& param(size_t i) { return params_.at(i); }    // reads what data input i is linked to
   DataInput& result(size_t j) { return results_.at(j); }   // data output j reads through it
 
  private:
+  friend class Network;
+  void resolveLinks() override;
+  TClassMultiBase* asSchema() override { return this; }
   void growElements();
 
   Element** elements_ = nullptr;
@@ -401,17 +464,19 @@ class TClassMultiBase : public Element {
 // The paths every event and every read takes, kept where the compiler can inline them.
 
 inline void OutputPoint::fire(const TData& v, int wire) const {
-  if (resolvedAt_ != net_->linkGeneration()) resolve();
   if (fn_) {
+    Nesting nesting(*this);
     Event event(v, wire);
     fn_(*self_, tag_, event);
   }
 }
 
 inline const TData& DataInput::raw(int wire) const {
-  if (resolvedAt_ != net_->linkGeneration()) resolve();
   if (held_) return *held_;
-  if (answer_) return answer_->fn_(*answer_->self_, answer_->tag_, wire);
+  if (answer_) {
+    Nesting nesting(*this);
+    return answer_->fn_(*answer_->self_, answer_->tag_, wire);
+  }
   return TData::none();
 }
 

@@ -75,14 +75,17 @@ struct EepromTest : ::testing::Test {
     flagsGroup.build();
     reset.build();
     correction.build();
-    net.makeLive();
   }
+
+  // A test adds its own links, then makes the network live.
+  void start() { net.makeLive(); }
 
   // Each group alone, its output watched.
   void watchGroups() {
     link(timeGroup.out(0), timeDone.in(0));
     link(byteGroup.out(0), byteDone.in(0));
     link(flagsGroup.out(0), flagsDone.in(0));
+    start();
   }
   void runGroups() {
     timeGroup.in(0).run();
@@ -102,6 +105,7 @@ struct EepromTest : ::testing::Test {
     link(join2.out(0), join3.in(0));
     link(join3.out(0), join4.in(0));
     link(join4.out(0), code.in(0));
+    start();
   }
   std::string imageText() {
     return timeGroup.dout(1).get().toStr() + byteGroup.dout(1).get().toStr() +
@@ -125,6 +129,7 @@ TEST_F(EepromTest, AllZeroPieces) {
 }
 
 TEST_F(EepromTest, ValuesLandInTheirPlaces) {
+  start();
   intervals[0]->set("01E0", "04CE", "01", 1);
   for (int k = 1; k < 8; ++k) intervals[k]->wires[2] = hexText(k + 1, 2);
   intervals[7]->wires[1] = "059F";
@@ -153,6 +158,7 @@ TEST_F(EepromTest, FlagsFromThePulseBoxes) {
 }
 
 TEST_F(EepromTest, PanelThatHasNotComputedLeavesItsSeparatorsAlone) {
+  start();
   intervals[2]->wires = {TData(), TData(), TData(), TData()};
   runGroups();
   const std::string zero = "0000  0000 | ";
@@ -162,8 +168,10 @@ TEST_F(EepromTest, PanelThatHasNotComputedLeavesItsSeparatorsAlone) {
   EXPECT_EQ(byteGroup.dout(1).get(), TData(std::string(14, '0')));
 
   // Before any run every piece is empty.
-  TClassMultiElement_25E9080 fresh(net);
+  Network other{Platform{}};
+  TClassMultiElement_25E9080 fresh(other);
   fresh.build();
+  other.makeLive();
   EXPECT_TRUE(fresh.dout(0).get().empty());
   EXPECT_TRUE(fresh.dout(1).get().empty());
 }

@@ -38,9 +38,11 @@ struct IntervalPanelTest : ::testing::Test {
   THIGroupBox window{net, nullptr, {0, 0, 985, 460}, "", {}};
   TClassChildGroupBox_25EA100 panel{net, &window};
   Sink announced{net};
+  THIDataCable cable{net, 4};  // as a main window reads the panel
 
   void SetUp() override {
     link(panel.out(0), announced.in(0));
+    link(cable.din(0), panel.dout(0));
     panel.build();
     net.makeLive();
   }
@@ -331,8 +333,6 @@ TEST_F(IntervalPanelTest, ValueCableAnswersWires0To3Only) {
   EXPECT_TRUE(panel.dout(0).get(-1).empty());
 
   // a main window reads through a four-wire cable, live
-  THIDataCable cable(net, 4);
-  link(cable.din(0), panel.dout(0));
   EXPECT_EQ(cable.dout(1).get(), TData("041A"));
   panel.pulseBox().userClick();
   EXPECT_EQ(cable.dout(3).get(), TData(int32_t(1)));

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -69,24 +70,24 @@ TEST_F(NetworkTest, OutputHoldsOneLink) {
 TEST_F(NetworkTest, UnlinkedDataInputFallsBack) {
   THIMemory empty(net);
   THIMemory full(net, "source");
-  THIStrCat reader(net);
+  THIStrCat unlinked(net), linked(net);
+  link(linked.din(0), full.dout(0));
+  link(linked.din(1), empty.dout(0));
   net.makeLive();
 
   // Unlinked: own setting when set, else the arriving value (then used up), else the empty default.
   TData arriving("arr");
-  EXPECT_EQ(reader.din(0).read(arriving, "own"), TData("own"));
+  EXPECT_EQ(unlinked.din(0).read(arriving, "own"), TData("own"));
   EXPECT_EQ(arriving, TData("arr"));
-  EXPECT_EQ(reader.din(0).read(arriving, int32_t(0)), TData("arr"));
+  EXPECT_EQ(unlinked.din(0).read(arriving, int32_t(0)), TData("arr"));
   EXPECT_TRUE(arriving.empty());
-  EXPECT_EQ(reader.din(0).read(arriving, ""), TData(""));
+  EXPECT_EQ(unlinked.din(0).read(arriving, ""), TData(""));
 
   // Linked: the source's value; a source without one gives the setting, never the arriving value.
-  link(reader.din(0), full.dout(0));
-  link(reader.din(1), empty.dout(0));
   arriving = "arr";
-  EXPECT_EQ(reader.din(0).read(arriving, "own"), TData("source"));
-  EXPECT_EQ(reader.din(1).read(arriving, "own"), TData("own"));
-  EXPECT_EQ(reader.din(1).read(arriving), TData());
+  EXPECT_EQ(linked.din(0).read(arriving, "own"), TData("source"));
+  EXPECT_EQ(linked.din(1).read(arriving, "own"), TData("own"));
+  EXPECT_EQ(linked.din(1).read(arriving), TData());
   EXPECT_EQ(arriving, TData("arr"));
 }
 
@@ -107,16 +108,17 @@ TEST_F(NetworkTest, HubGivesEveryOutputTheValueAsItArrived) {
   for (const auto& [first, second] : {std::pair<TData, TData>{"first", "second"},
                                       std::pair<TData, TData>{int32_t(1), int32_t(2)}}) {
     log.clear();  // of the previous round's probe going
-    THIMemory source(net, first);
-    THIDoData read(net), overwrite(net, second);
-    THIHub hub(net, 1, 2);
-    Probe p(net, log, "p");
+    Network round{Platform{}};
+    THIMemory source(round, first);
+    THIDoData read(round), overwrite(round, second);
+    THIHub hub(round, 1, 2);
+    Probe p(round, log, "p");
     link(read.din(0), source.dout(0));
     link(read.out(0), hub.in(0));
     link(hub.out(0), overwrite.in(0));
     link(overwrite.out(0), source.in(0));
     link(hub.out(1), p.in(0));
-    net.makeLive();
+    round.makeLive();
     read.in(0).run();
     EXPECT_EQ(log, std::vector<std::string>{"p:" + first.toStr()});
     EXPECT_EQ(source.value(), second);
@@ -208,6 +210,120 @@ TEST_F(NetworkTest, StartupHandlersRunOnceInOrder) {
   net.runStartup();
   EXPECT_EQ(log, (std::vector<std::string>{"one", "two"}));
   EXPECT_TRUE(net.startupDone());
+}
+
+// Wiring errors end the program with a message that names where they are.
+using NetworkDeathTest = NetworkTest;
+
+TEST_F(NetworkDeathTest, LinkOnALiveNetworkNamesBothPoints) {
+  THIHub hub(net, 1, 1);
+  Probe p(net, log, "p");
+  THIMemory cell(net);
+  THIDoData emit(net);
+  net.makeLive();
+  EXPECT_DEATH(link(hub.out(0), p.in(0)),
+               "wiring error: output 0 of THIHub linked to input 0 of .*Probe on a live network");
+  EXPECT_DEATH(link(emit.din(0), cell.dout(0)),
+               "wiring error: data input 0 of THIDoData linked to "
+               "data output 0 of THIMemory on a live network");
+  log.clear();
+}
+
+// A schema that leads its input straight to its output.
+class Through : public TClassMultiBase {
+ public:
+  explicit Through(Network& net) : TClassMultiBase(net, 1, 1, 0, 0) {}
+  void build() override { link(entry(0), exit(0)); }
+};
+
+TEST_F(NetworkDeathTest, LoopsStopAtTheDepthLimitNamingTheElement) {
+  THIHub hub(net, 1, 1);
+  link(hub.out(0), hub.in(0));
+  THIDataCable cable(net, 1);
+  link(cable.din(0), cable.dout(0));
+  net.makeLive();
+  EXPECT_DEATH(hub.in(0).run("x"),
+               "fires and reads nest deeper than 4000 at output 0 of THIHub "
+               "firing into input 0 of THIHub: a loop in the wiring");
+  EXPECT_DEATH(cable.dout(0).get(),
+               "nest deeper than 4000 at data input 0 of THIDataCable reading "
+               "data output 0 of THIDataCable");
+
+  // A loop of sub-schema boundaries alone has no handler to nest: it is found going live.
+  Network other{Platform{}};
+  Through through(other);
+  through.build();
+  link(through.out(0), through.in(0));
+  EXPECT_DEATH(other.makeLive(), "output 0 of .*Through leads round in a circle");
+}
+
+TEST_F(NetworkDeathTest, TheLimitIsOnLevelsOfNesting) {
+  std::vector<std::unique_ptr<THIHub>> chain;
+  for (int i = 0; i <= Network::kMaxDepth + 1; ++i)
+    chain.push_back(std::make_unique<THIHub>(net, 1, 1));
+  Probe end(net, log, "end");
+  // Each hub fires the next: the run of hub k nests kMaxDepth + 1 - k levels deep.
+  for (size_t k = 0; k + 1 < chain.size(); ++k) link(chain[k]->out(0), chain[k + 1]->in(0));
+  link(chain.back()->out(0), end.in(0));
+  net.makeLive();
+  chain[2]->in(0).run("deep");
+  EXPECT_EQ(log, std::vector<std::string>{"end:deep"});
+  EXPECT_DEATH(chain[1]->in(0).run("deeper"), "nest deeper than 4000 at output 0 of THIHub");
+  log.clear();
+}
+
+class Half : public TClassMultiBase {
+ public:
+  explicit Half(Network& net) : TClassMultiBase(net, 1, 1, 1, 1) {}
+  void build() override {
+    auto& join = make<THIStrCat>(net());
+    link(entry(0), join.in(0));
+    link(join.out(0), exit(0));  // and no further: its data points lead nowhere
+  }
+};
+
+class Outer : public TClassMultiBase {
+ public:
+  Outer(Network& net, std::vector<std::string>& log)
+      : TClassMultiBase(net, 0, 0, 0, 0), log_(log) {}
+  void build() override {
+    make<Probe>(net(), log_, "first");
+    make<Pair>(net(), log_);  // its build is never called
+  }
+
+ private:
+  std::vector<std::string>& log_;
+};
+
+TEST_F(NetworkDeathTest, SubSchemasLeftUnbuiltAreNamedGoingLive) {
+  const std::string none = "sub-schemas not built: ";
+  {
+    Pair pair(net, log);
+    EXPECT_DEATH(net.makeLive(),
+                 none + ".*Pair \\(in 0, out 0, din 0, dout 0 not linked inside\\)");
+  }
+  {
+    Half half(net);
+    half.build();
+    Owner owner(net, log);
+    EXPECT_DEATH(net.makeLive(),
+                 none + ".*Half \\(din 0, dout 0 not linked inside\\); .*Owner \\(nothing made\\)");
+  }
+  {
+    Outer outer(net, log);
+    outer.build();
+    EXPECT_DEATH(net.makeLive(), none + ".*Pair #1 in .*Outer \\(in 0");
+  }
+  // Built, each of them goes live; one freed unbuilt before that is not asked after.
+  Pair pair(net, log);
+  pair.build();
+  auto spare = std::make_unique<Pair>(net, log);
+  Owner owner(net, log);
+  owner.build();
+  spare.reset();
+  net.makeLive();
+  EXPECT_TRUE(net.live());
+  log.clear();
 }
 
 TEST(ManualClockTest, TicksInDueOrderAndHonoursCancel) {

@@ -11,6 +11,8 @@
 #include "qt/ports.h"
 #include "qt/views.h"
 #include "save/save_dialog.h"
+#include "save/str_list.h"
+#include "tests/support/sink.h"
 
 namespace tc {
 
@@ -20,10 +22,13 @@ struct MainWindowTest : ::testing::Test {
   ScriptedSaveDialog dialog;
   Network net{Platform{&timers, nullptr, &screen, &dialog}};
   TClassMainForm_2577B50 form{net};
+  // The HEX lines' changed output, free in the program, watched for the tests that count it.
+  Sink linesChanged{net};
   std::unique_ptr<QWidget> window;
 
   void SetUp() override {
     form.build();
+    link(form.hexLines().out(0), linesChanged.in(0));
     window.reset(gui::buildViews(form.window()));
     net.makeLive();
     net.runStartup();

@@ -74,8 +74,8 @@ TEST_F(MainWindowTest, OwnControlsWhereTheyBelong) {
 TEST_F(MainWindowTest, CodeBoxFiresOnEverySetKeepsTheCaretAndTakesNoTyping) {
   QTest::qWait(150);  // every panel's start-up timer has ticked
   // Every set of the code box rebuilds the HEX lines, whose own changed output is free.
-  Sink changed(net);
-  link(form.hexLines().out(0), changed.in(0));
+  Sink& changed = linesChanged;
+  changed.got.clear();  // of the start
   auto* box = widget<QLineEdit>("CodeBox");
   ASSERT_NE(box, nullptr);
   const auto shows = [&] { return box->text().toStdString(); };
