@@ -13,9 +13,10 @@ set(TIMERCALC_WEB_SOURCES
   ${CMAKE_SOURCE_DIR}/web/library.js ${CMAKE_SOURCE_DIR}/web/pre.js
   ${CMAKE_SOURCE_DIR}/web/page.js)
 # embind gives the page the core's functions by name, their rectangles as objects; without
-# dynamic execution, as the page's policy evaluates no string as script.
+# dynamic execution, as the page's policy evaluates no string as script. The stack is named: the
+# network's depth guard (4000 nested fires) must stop a loop before a smaller default stack ends.
 set(TIMERCALC_WEB_LINK
-  ${TIMERCALC_WEB_FLAGS} --bind -sDYNAMIC_EXECUTION=0
+  ${TIMERCALC_WEB_FLAGS} --bind -sDYNAMIC_EXECUTION=0 -sTOTAL_STACK=5242880
   -sENVIRONMENT=web -sFILESYSTEM=0 -sALLOW_MEMORY_GROWTH=1 -sEXIT_RUNTIME=0
   "-sEXPORTED_FUNCTIONS=${TIMERCALC_WEB_EXPORTS}"
   "SHELL:--js-library ${CMAKE_SOURCE_DIR}/web/library.js"
