@@ -1,6 +1,7 @@
 #include "app/window_commands.h"
 
 #include "app/day_chart_feed.h"
+#include "app/json_text.h"
 #include "app/main_form.h"
 #include "app/settings_entry.h"
 #include "firmware/intel_hex.h"
@@ -280,19 +281,6 @@ std::vector<MenuEntry> contextMenu(CommandWindow window, const CommandContext& c
 }
 
 namespace {
-
-std::string jsonString(std::string_view s) {
-  std::string out = "\"";
-  for (char c : s) {
-    if (c == '"' || c == '\\')
-      out += std::string("\\") + c;
-    else if (static_cast<unsigned char>(c) < 0x20)
-      out += "\\u00" + std::string{"0123456789abcdef"[c >> 4], "0123456789abcdef"[c & 15]};
-    else
-      out += c;
-  }
-  return out + "\"";
-}
 
 const char* jsonBool(bool b) { return b ? "true" : "false"; }
 

@@ -14,6 +14,7 @@
 
 #include "app/day_chart_feed.h"
 #include "app/focus_order.h"
+#include "app/json_text.h"
 #include "app/main_form.h"
 #include "app/program.h"
 #include "app/text_offsets.h"
@@ -119,19 +120,6 @@ constexpr FaceStack kFaceStacks[] = {
     {"Arial Narrow", R"("Arial Narrow", "Liberation Sans Narrow", sans-serif)"},
     {"MS Sans Serif", R"("MS Sans Serif", "Microsoft Sans Serif", "Liberation Sans", sans-serif)"},
 };
-
-std::string jsonString(std::string_view s) {
-  std::string out = "\"";
-  for (char c : s) {
-    if (c == '"' || c == '\\')
-      out += std::string("\\") + c;
-    else if (static_cast<unsigned char>(c) < 0x20)
-      out += "\\u00" + std::string{"0123456789abcdef"[c >> 4], "0123456789abcdef"[c & 15]};
-    else
-      out += c;
-  }
-  return out + "\"";
-}
 
 // One JSON object, written member by member.
 class JsonObject {
