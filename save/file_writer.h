@@ -37,7 +37,6 @@ struct FileFailure {
   // change and nothing was written.
   bool changed = false;
 };
-using WriteFailure = FileFailure;
 
 // The whole file's bytes; nothing, with the system's error number in `err`, when it cannot be read.
 std::optional<std::string> readFileBytes(const std::string& path, int& err);
@@ -98,13 +97,13 @@ using ReadBackCheck = std::function<std::optional<std::string>(const std::string
 // back as written, or that the check refuses, leave the target untouched. The target is claimed as
 // the write begins unless `claim` holds it already; if it is not as claimed when its turn comes,
 // nothing is written and the failure says it `changed`.
-std::optional<WriteFailure> writeBytesFile(const std::string& path, std::string_view bytes,
-                                           const ReadBackCheck& check = {},
-                                           const FileClaim* claim = nullptr);
+std::optional<FileFailure> writeBytesFile(const std::string& path, std::string_view bytes,
+                                          const ReadBackCheck& check = {},
+                                          const FileClaim* claim = nullptr);
 
 // writeBytesFile, with the new file read back and compared with `bytes` before it takes the
 // target's place, piece by piece: a large file is checked without a second copy of it in memory.
-std::optional<WriteFailure> writeBytesFileReadBack(const std::string& path, std::string_view bytes,
-                                                   const FileClaim* claim = nullptr);
+std::optional<FileFailure> writeBytesFileReadBack(const std::string& path, std::string_view bytes,
+                                                  const FileClaim* claim = nullptr);
 
 }  // namespace tc

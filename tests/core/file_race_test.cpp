@@ -23,6 +23,7 @@
 #include "firmware/settings.h"
 #include "save/file_writer.h"
 #include "save/firmware_file.h"
+#include "tests/support/scripted_dialog.h"
 
 namespace tc {
 namespace {
@@ -217,7 +218,7 @@ TEST_F(FileRaceTest, OurWritersOfOneFileTakeTurns) {
 
   std::atomic<bool> read{false};
   std::optional<std::string> secondRead;
-  std::optional<WriteFailure> secondWrite;
+  std::optional<FileFailure> secondWrite;
   std::thread second([&] {
     FileClaim claim;
     FileFailure f;

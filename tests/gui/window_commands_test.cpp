@@ -42,6 +42,7 @@
 #include "save/file_writer.h"
 #include "save/save_dialog.h"
 #include "save/str_list.h"
+#include "tests/support/scripted_dialog.h"
 #include "tests/support/window_command_keys.h"
 
 namespace tc {

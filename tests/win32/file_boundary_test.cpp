@@ -281,7 +281,7 @@ TEST_F(FileBoundaryTest, OurWritersOfOneFileTakeTurns) {
   ASSERT_EQ(readFileToReplace(utf8(file), *first, failure), "first\r\n");
   std::atomic<bool> read{false};
   std::optional<std::string> secondRead;
-  std::optional<WriteFailure> secondWrite;
+  std::optional<FileFailure> secondWrite;
   std::thread second([&] {
     FileClaim claim;
     FileFailure f;

@@ -23,6 +23,7 @@
 #include "app/main_form.h"
 #include "app/window_commands.h"
 #include "save/win32_text.h"
+#include "tests/support/scripted_dialog.h"
 #include "win32/app.h"
 #include "win32/ports.h"
 #include "win32/views.h"
