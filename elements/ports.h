@@ -60,7 +60,7 @@ class ScreenPort {
 // What the save-file dialog is asked with.
 struct SaveDialogRequest {
   std::string title;
-  std::string filter;      // "description|pattern" pairs
+  std::string filter;      // "description|patterns" pairs; patterns split by blanks
   std::string initialDir;  // "." for the process's current folder
   std::string offeredName;
   bool confirmOverwrite = true;
@@ -80,7 +80,7 @@ class SaveDialogPort {
 // What a dialog that picks an existing file is asked with.
 struct OpenDialogRequest {
   std::string title;
-  std::string filter;      // "description|pattern" pairs; patterns split by blanks
+  std::string filter;      // "description|patterns" pairs; patterns split by blanks
   std::string initialDir;  // "." for the process's current folder
   bool operator==(const OpenDialogRequest&) const = default;
 };

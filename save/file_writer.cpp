@@ -370,19 +370,22 @@ std::optional<bool> readsBackAs(const std::string& path, std::string_view bytes,
 }
 
 // The temporary file as the disk now holds it, compared with what was written and, with a `check`,
-// checked.
+// checked. Read once: whole for a check, else a piece at a time.
 std::optional<FileFailure> readBack(const std::string& temp, std::string_view bytes,
                                     const ReadBackCheck& check) {
   int err = 0;
-  std::optional<bool> same = readsBackAs(temp, bytes, err);
-  if (!same) return failure("не удалось прочитать записанный файл", "cannot read back", err);
   std::optional<std::string> problem;
-  if (!*same) {
-    problem = "the file does not read back as written";
-  } else if (check) {
+  if (check) {
     std::optional<std::string> written = readFileBytes(temp, err);
     if (!written) return failure("не удалось прочитать записанный файл", "cannot read back", err);
-    problem = check(*written);
+    if (*written != bytes)
+      problem = "the file does not read back as written";
+    else
+      problem = check(*written);
+  } else {
+    std::optional<bool> same = readsBackAs(temp, bytes, err);
+    if (!same) return failure("не удалось прочитать записанный файл", "cannot read back", err);
+    if (!*same) problem = "the file does not read back as written";
   }
   if (!problem) return std::nullopt;
   return FileFailure{"записанный файл не прошёл проверку: " + *problem,

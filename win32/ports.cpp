@@ -77,16 +77,29 @@ ScreenInfo Win32ScreenPort::screen() const {
   return info;
 }
 
-Win32SaveDialogPort::Win32SaveDialogPort(std::function<HWND()> owner) : owner_(std::move(owner)) {}
-
-std::wstring Win32SaveDialogPort::filterList(const std::string& filter) {
-  std::wstring list = wide(filter);
-  for (wchar_t& c : list)
-    if (c == L'|') c = L'\0';
-  list.push_back(L'\0');
+std::wstring filterList(const std::string& filter) {
+  std::vector<std::wstring> parts{L""};
+  for (wchar_t c : wide(filter)) {
+    if (c == L'|')
+      parts.emplace_back();
+    else
+      parts.back().push_back(c);
+  }
+  std::wstring list;
+  for (size_t i = 0; i + 1 < parts.size(); i += 2) {
+    std::wstring patterns = parts[i + 1];
+    list += parts[i] + L" (" + patterns + L")";
+    list.push_back(L'\0');
+    for (wchar_t& c : patterns)
+      if (c == L' ') c = L';';
+    list += patterns;
+    list.push_back(L'\0');
+  }
   list.push_back(L'\0');
   return list;
 }
+
+Win32SaveDialogPort::Win32SaveDialogPort(std::function<HWND()> owner) : owner_(std::move(owner)) {}
 
 std::optional<std::string> Win32SaveDialogPort::askSavePath(const SaveDialogRequest& request) {
   const std::wstring title = wide(request.title);
@@ -125,28 +138,6 @@ std::optional<std::string> Win32SaveDialogPort::askSavePath(const SaveDialogRequ
 }
 
 Win32OpenDialogPort::Win32OpenDialogPort(std::function<HWND()> owner) : owner_(std::move(owner)) {}
-
-std::wstring Win32OpenDialogPort::filterList(const std::string& filter) {
-  std::vector<std::wstring> parts{L""};
-  for (wchar_t c : wide(filter)) {
-    if (c == L'|')
-      parts.emplace_back();
-    else
-      parts.back().push_back(c);
-  }
-  std::wstring list;
-  for (size_t i = 0; i + 1 < parts.size(); i += 2) {
-    std::wstring patterns = parts[i + 1];
-    list += parts[i] + L" (" + patterns + L")";
-    list.push_back(L'\0');
-    for (wchar_t& c : patterns)
-      if (c == L' ') c = L';';
-    list += patterns;
-    list.push_back(L'\0');
-  }
-  list.push_back(L'\0');
-  return list;
-}
 
 std::optional<std::string> Win32OpenDialogPort::askOpenPath(const OpenDialogRequest& request) {
   const std::wstring title = wide(request.title);
