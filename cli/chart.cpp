@@ -8,7 +8,7 @@
 #include "firmware/intel_hex.h"
 #include "firmware/options.h"
 #include "intervals/day_chart.h"
-#include "save/file_writer.h"
+#include "save/file_io.h"
 
 #ifdef _WIN32
 #include <windows.h>

@@ -5,7 +5,7 @@
 #include <string>
 #include <string_view>
 
-#include "save/file_writer.h"
+#include "save/file_io.h"
 
 namespace tc::detail {
 

@@ -21,7 +21,7 @@
 #include "firmware/intel_hex.h"
 #include "firmware/options.h"
 #include "firmware/patch.h"
-#include "save/file_writer.h"
+#include "save/file_io.h"
 #include "tests/cli/process.h"
 
 extern char** environ;

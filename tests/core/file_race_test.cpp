@@ -21,7 +21,7 @@
 #include "app/window_commands.h"
 #include "firmware/intel_hex.h"
 #include "firmware/settings.h"
-#include "save/file_writer.h"
+#include "save/file_io.h"
 #include "save/firmware_file.h"
 #include "tests/support/scripted_dialog.h"
 

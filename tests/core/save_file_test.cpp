@@ -23,7 +23,7 @@
 
 #include "elements/kinds.h"
 #include "hex/hex_block.h"
-#include "save/file_writer.h"
+#include "save/file_io.h"
 #include "save/save_dialog.h"
 #include "save/str_list.h"
 

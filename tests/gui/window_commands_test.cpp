@@ -39,7 +39,7 @@
 #include "qt/open_dialog.h"
 #include "qt/ports.h"
 #include "qt/views.h"
-#include "save/file_writer.h"
+#include "save/file_io.h"
 #include "save/save_dialog.h"
 #include "save/str_list.h"
 #include "tests/support/scripted_dialog.h"

@@ -10,7 +10,7 @@
 #include "app/headless.h"
 #include "app/manual.h"
 #include "intervals/interval_panel.h"
-#include "save/file_writer.h"
+#include "save/file_io.h"
 #include "save/str_list.h"
 #include "tests/support/window_command_keys.h"
 #include "win32/day_chart_window.h"

@@ -12,7 +12,7 @@
 #include <sstream>
 #include <thread>
 
-#include "save/file_writer.h"
+#include "save/file_io.h"
 #include "save/win32_text.h"
 
 namespace tc {

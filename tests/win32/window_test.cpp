@@ -3,7 +3,7 @@
 // dialog; and "/ih" in a process of its own.
 #include "correction/correction_panel.h"
 #include "intervals/interval_panel.h"
-#include "save/file_writer.h"
+#include "save/file_io.h"
 #include "save/str_list.h"
 #include "tests/win32/window_fixture.h"
 

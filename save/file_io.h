@@ -1,5 +1,8 @@
-// Writing a text file safely: the new text goes to a temporary file beside the target, which then
-// replaces the target in one step, so a failed save never leaves a damaged file behind.
+// The file boundary: reading inputs and writing files safely. The new text goes to a temporary file
+// beside the target, which then replaces it in one step, so a failed save never leaves a damaged
+// file behind. Shared in file_io_common.cpp; each platform's part in file_io_posix.cpp,
+// file_io_win32.cpp or file_io_web.cpp, and the code page in windows_1251_iconv.cpp on the first
+// and last.
 #pragma once
 
 #include <cstddef>

@@ -3,8 +3,8 @@
 #include <cerrno>
 #include <cstring>
 
+#include "save/file_io.h"
 #include "save/file_replace.h"
-#include "save/file_writer.h"
 
 namespace tc {
 

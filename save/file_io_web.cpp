@@ -1,11 +1,11 @@
 // The file boundary in the browser: a file is read from the bytes the user handed the page, and a
 // replaced file becomes a download. The reasons in Russian and the text file's bytes are shared
-// with the desktop (save/file_text.cpp).
+// with the desktop (save/file_io_common.cpp).
 
 #include <cerrno>
 
+#include "save/file_io.h"
 #include "save/file_replace.h"
-#include "save/file_writer.h"
 #include "save/web_files.h"
 
 namespace tc {

@@ -1,5 +1,5 @@
-#include "save/file_writer.h"
-
+// The file boundary on Linux: POSIX files, the target replaced by rename from a temporary file
+// beside it that keeps the old file's bits, owner and group.
 #include <fcntl.h>
 #include <linux/fs.h>
 #include <sys/file.h>
@@ -14,6 +14,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "save/file_io.h"
 #include "save/file_replace.h"
 
 namespace tc {

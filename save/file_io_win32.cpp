@@ -8,8 +8,8 @@
 #include <cstring>
 #include <random>
 
+#include "save/file_io.h"
 #include "save/file_replace.h"
-#include "save/file_writer.h"
 #include "save/win32_text.h"
 
 namespace tc {
