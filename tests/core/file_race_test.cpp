@@ -23,23 +23,13 @@
 #include "firmware/settings.h"
 #include "save/file_io.h"
 #include "save/firmware_file.h"
+#include "tests/support/file_bytes.h"
 #include "tests/support/scripted_dialog.h"
 
 namespace tc {
 namespace {
 
 namespace fs = std::filesystem;
-
-std::string readBytes(const fs::path& p) {
-  std::ifstream in(p, std::ios::binary);
-  std::ostringstream s;
-  s << in.rdbuf();
-  return s.str();
-}
-
-void writeBytes(const fs::path& p, const std::string& bytes) {
-  std::ofstream(p, std::ios::binary) << bytes;
-}
 
 std::string sample(const std::string& name) {
   return readBytes(fs::path(TIMERCALC_TEST_DATA) / "firmware" / name);

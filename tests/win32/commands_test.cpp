@@ -107,7 +107,7 @@ TEST_F(CommandsTest, ShortcutsFromTheKeyboardAskForTheFilesAndRunTheCommands) {
   EXPECT_EQ(messages.captions[0], kWriteFirmwareCaption);
   EXPECT_EQ(messages.shown[0],
             "Записи EEPROM записаны в файл прошивки «" + utf8(hex) + "» на место прежних.");
-  const std::string patched = bytesOf(hex);
+  const std::string patched = readBytes(hex);
   for (size_t i = 1; i <= 6; ++i)
     EXPECT_NE(patched.find(form.hexLines().lines()[i] + "\r\n"), std::string::npos) << i;
 }

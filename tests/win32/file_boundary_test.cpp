@@ -14,18 +14,12 @@
 
 #include "save/file_io.h"
 #include "save/win32_text.h"
+#include "tests/support/file_bytes.h"
 
 namespace tc {
 namespace {
 
 namespace fs = std::filesystem;
-
-std::string readBytes(const fs::path& p) {
-  std::ifstream in(p, std::ios::binary);
-  std::ostringstream s;
-  s << in.rdbuf();
-  return s.str();
-}
 
 std::string utf8(const fs::path& p) { return *win32::toUtf8(p.wstring()); }
 
