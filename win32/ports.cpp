@@ -23,6 +23,31 @@ std::wstring currentFolder() {
   return (n > 0 && n < here.size()) ? std::wstring(here.data(), n) : L"";
 }
 
+// What both file dialogs are asked with alike; `path` is the name buffer, its size the limit.
+OPENFILENAMEW dialogFields(HWND owner, const std::wstring& filter, DWORD filterIndex,
+                           std::vector<wchar_t>& path, const std::wstring& folder,
+                           const std::wstring& title) {
+  OPENFILENAMEW ofn{};
+  ofn.lStructSize = sizeof ofn;
+  ofn.hwndOwner = owner;
+  ofn.lpstrFilter = filter.c_str();
+  ofn.nFilterIndex = filterIndex;
+  ofn.lpstrFile = path.data();
+  ofn.nMaxFile = DWORD(path.size());
+  ofn.lpstrInitialDir = folder.empty() ? nullptr : folder.c_str();
+  ofn.lpstrTitle = title.c_str();
+  return ofn;
+}
+
+// The chosen file's folder becomes the current one, so the next dialog opens there, however the
+// name was given (typing a whole path does not move the dialog).
+void enterChosenFolder(const OPENFILENAMEW& ofn, const std::vector<wchar_t>& path) {
+  if (ofn.nFileOffset > 0 && ofn.nFileOffset < path.size()) {
+    const std::wstring chosenFolder(path.data(), ofn.nFileOffset);
+    SetCurrentDirectoryW(chosenFolder.c_str());
+  }
+}
+
 }  // namespace
 
 Win32TimerPort::Win32TimerPort() { activeTimers = this; }
@@ -111,15 +136,8 @@ std::optional<std::string> Win32SaveDialogPort::askSavePath(const SaveDialogRequ
   std::vector<wchar_t> path(kPathBuffer, L'\0');
   if (offered.size() < kPathBuffer) offered.copy(path.data(), offered.size());
 
-  OPENFILENAMEW ofn{};
-  ofn.lStructSize = sizeof ofn;
-  ofn.hwndOwner = owner_ ? owner_() : nullptr;
-  ofn.lpstrFilter = filter.c_str();
-  ofn.nFilterIndex = filterIndex_;
-  ofn.lpstrFile = path.data();
-  ofn.nMaxFile = kPathBuffer;
-  ofn.lpstrInitialDir = folder.empty() ? nullptr : folder.c_str();
-  ofn.lpstrTitle = title.c_str();
+  OPENFILENAMEW ofn =
+      dialogFields(owner_ ? owner_() : nullptr, filter, filterIndex_, path, folder, title);
   DWORD flags = kFlags;
   if (!request.confirmOverwrite) flags &= ~DWORD(OFN_OVERWRITEPROMPT);
   if (!request.folderMustExist) flags &= ~DWORD(OFN_PATHMUSTEXIST);
@@ -128,12 +146,7 @@ std::optional<std::string> Win32SaveDialogPort::askSavePath(const SaveDialogRequ
   ofn.lpstrDefExt = request.defaultExtension.empty() ? nullptr : extension.c_str();
   if (!GetSaveFileNameW(&ofn)) return std::nullopt;  // cancelled, or failed
   filterIndex_ = ofn.nFilterIndex;
-  // The chosen folder becomes the current one, so the next dialog opens there, however the
-  // name was given (typing a whole path does not move the dialog).
-  if (ofn.nFileOffset > 0 && ofn.nFileOffset < kPathBuffer) {
-    std::wstring chosenFolder(path.data(), ofn.nFileOffset);
-    SetCurrentDirectoryW(chosenFolder.c_str());
-  }
+  enterChosenFolder(ofn, path);
   return toUtf8(path.data());
 }
 
@@ -148,22 +161,11 @@ std::optional<std::string> Win32OpenDialogPort::askOpenPath(const OpenDialogRequ
   std::vector<wchar_t> path(kPathBuffer, L'\0');
   DWORD& index = filterIndex_.try_emplace(request.title, 1).first->second;
 
-  OPENFILENAMEW ofn{};
-  ofn.lStructSize = sizeof ofn;
-  ofn.hwndOwner = owner_ ? owner_() : nullptr;
-  ofn.lpstrFilter = filter.c_str();
-  ofn.nFilterIndex = index;
-  ofn.lpstrFile = path.data();
-  ofn.nMaxFile = kPathBuffer;
-  ofn.lpstrInitialDir = folder.empty() ? nullptr : folder.c_str();
-  ofn.lpstrTitle = title.c_str();
+  OPENFILENAMEW ofn = dialogFields(owner_ ? owner_() : nullptr, filter, index, path, folder, title);
   ofn.Flags = kFlags;
   if (!GetOpenFileNameW(&ofn)) return std::nullopt;  // cancelled, or failed
   index = ofn.nFilterIndex;
-  if (ofn.nFileOffset > 0 && ofn.nFileOffset < kPathBuffer) {
-    const std::wstring chosenFolder(path.data(), ofn.nFileOffset);
-    SetCurrentDirectoryW(chosenFolder.c_str());
-  }
+  enterChosenFolder(ofn, path);
   return toUtf8(path.data());
 }
 
