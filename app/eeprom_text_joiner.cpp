@@ -1,5 +1,7 @@
 #include "app/eeprom_text_joiner.h"
 
+#include "eeprom/layout.h"
+
 namespace tc {
 
 void TClassMultiElement_3EE1ED0::build() {
@@ -7,7 +9,7 @@ void TClassMultiElement_3EE1ED0::build() {
   auto& j2 = make<THIStrCat>(net());
   auto& j3 = make<THIStrCat>(net());
   auto& j4 = make<THIStrCat>(net());
-  auto& j5 = make<THIStrCat>(net(), "", "FFFFFF");
+  auto& j5 = make<THIStrCat>(net(), "", eeprom::kFiller);
 
   link(entry(0), j1.in(0));
   link(j1.out(0), j2.in(0));

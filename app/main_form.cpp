@@ -1,5 +1,10 @@
 #include "app/main_form.h"
 
+#include <algorithm>
+#include <mutex>
+#include <utility>
+#include <vector>
+
 #include "app/accessible_names.h"
 #include "app/eeprom_text_joiner.h"
 #include "correction/correction_panel.h"
@@ -18,11 +23,25 @@ namespace {
 const FontSpec kWindowFont{"MS Sans Serif", 8, false, 1};
 const FontSpec kLabelFont{"Arial", 9, false, 204};
 const FontSpec kCodeFont{"Arial Narrow", 12, false, 204};
+
+// Every built form by its window.
+std::mutex formsLock;
+std::vector<std::pair<const Control*, const TClassMainForm_2577B50*>> forms;
 }  // namespace
 
 TClassMainForm_2577B50::TClassMainForm_2577B50(Network& net) : TClassMultiBase(net, 0, 0, 0, 0) {}
 
-TClassMainForm_2577B50::~TClassMainForm_2577B50() = default;
+TClassMainForm_2577B50::~TClassMainForm_2577B50() {
+  const std::lock_guard lock(formsLock);
+  std::erase_if(forms, [this](const auto& f) { return f.second == this; });
+}
+
+const TClassMainForm_2577B50* TClassMainForm_2577B50::ofWindow(const Control& window) {
+  const std::lock_guard lock(formsLock);
+  auto it =
+      std::find_if(forms.begin(), forms.end(), [&](const auto& f) { return f.first == &window; });
+  return it == forms.end() ? nullptr : it->second;
+}
 
 void TClassMainForm_2577B50::build() {
   // Elements of this level, in creation order; they are freed in reverse.
@@ -129,6 +148,8 @@ void TClassMainForm_2577B50::build() {
   hexBlock_->build();
 
   names_ = std::make_unique<AccessibleNames>(*this);
+  const std::lock_guard lock(formsLock);
+  forms.emplace_back(window_, this);
 }
 
 }  // namespace tc

@@ -37,7 +37,9 @@ class TClassMainForm_2577B50 : public TClassMultiBase {
   void build() override;
 
   THIMainForm& window() const { return *window_; }
-  THISizeLimiter& sizeLimits() const { return *sizeLimits_; }
+  // The form whose window is `window`, from build() until it begins to be freed; the front ends
+  // hold only the window.
+  static const TClassMainForm_2577B50* ofWindow(const Control& window);
   THILabel& codeLabel() const { return *codeLabel_; }
   THIEdit& codeBox() const { return *codeBox_; }
   THIButton& saveButton() const { return *saveButton_; }

@@ -109,14 +109,6 @@ std::string WindowCommands::writtenIntoFirmware(const std::string& path) {
                   : ": прежние вырезаны, новые добавлены перед концом файла.");
 }
 
-std::optional<std::string> ScriptedOpenDialog::askOpenPath(const OpenDialogRequest& request) {
-  requests_.push_back(request);
-  if (answers_.empty()) return std::nullopt;
-  std::optional<std::string> a = std::move(answers_.front());
-  answers_.pop_front();
-  return a;
-}
-
 std::string Shortcut::text() const {
   std::string t;
   if (ctrl) t += "Ctrl+";

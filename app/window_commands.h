@@ -3,7 +3,6 @@
 // through shortcuts, a context menu and dropped files, and add no control to it.
 #pragma once
 
-#include <deque>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -51,19 +50,6 @@ class WindowCommands final : public WindowCommandHandler {
 
   TClassMainForm_2577B50& form_;
   bool busy_ = false;  // a command runs; a second one (a shortcut in a dialog) waits its turn
-};
-
-// Answers from a script, in order: a path, or nothing for a cancel. Past the script it cancels.
-// Keeps every request it was asked with.
-class ScriptedOpenDialog : public OpenDialogPort {
- public:
-  void answer(std::optional<std::string> path) { answers_.push_back(std::move(path)); }
-  std::optional<std::string> askOpenPath(const OpenDialogRequest& request) override;
-  const std::vector<OpenDialogRequest>& requests() const { return requests_; }
-
- private:
-  std::deque<std::optional<std::string>> answers_;
-  std::vector<OpenDialogRequest> requests_;
 };
 
 // Every command a window offers beyond its controls, as each front end shows and answers it: the

@@ -3,12 +3,12 @@
 #include <iostream>
 #include <optional>
 
+#include "app/day_chart_feed.h"
 #include "app/headless.h"
 #include "firmware/intel_hex.h"
 #include "firmware/options.h"
 #include "intervals/day_chart.h"
-#include "intervals/interval_panel.h"
-#include "save/file_writer.h"
+#include "save/file_io.h"
 
 #ifdef _WIN32
 #include <windows.h>
@@ -167,15 +167,12 @@ int ChartCommand::run() const {
   // command enters them.
   tc::HeadlessCalculator calc;
   calc.setAll(settings);
-  fw::TimerSettings records = settings;
-  for (int k = 1; k <= fw::kIntervalCount; ++k) {
-    auto record = tc::recordOf(calc.form().interval(k));
-    if (!record || *record != settings.intervals[size_t(k - 1)])
+  const std::optional<tc::Day> drawn = tc::dayOfForm(calc.form());
+  for (int k = 1; k <= fw::kIntervalCount; ++k)
+    if (!drawn || (*drawn)[size_t(k - 1)].record != settings.intervals[size_t(k - 1)])
       return fail("internal error: interval " + std::to_string(k) +
                   " does not hold the values entered");
-    records.intervals[size_t(k - 1)] = *record;
-  }
-  const tc::Day day = tc::dayOf(records);
+  const tc::Day& day = *drawn;
 
   if (!svg_.empty()) {
     const std::string svg = tc::dayChartSvg(day, kSvgWidth, kSvgHeight, now);

@@ -17,7 +17,7 @@
 #include "firmware/intel_hex.h"
 #include "firmware/options.h"
 #include "firmware/settings.h"
-#include "save/file_writer.h"
+#include "save/file_io.h"
 #include "save/firmware_file.h"
 
 #ifdef _WIN32

@@ -1,12 +1,12 @@
 #include "correction/correction_panel.h"
 
+#include "firmware/settings.h"
+
 namespace tc {
 
 namespace {
 const FontSpec kFrameFont{"MS Sans Serif", 8, false, 1};
 const FontSpec kTextFont{"Arial", 9, false, 204};
-// Seconds a day per correction step, as the timer's documentation rounds it (not 86400/32768).
-constexpr double kSecondsPerStep = 2.6367;
 }  // namespace
 
 void TClassChildGroupBox_3EE0560::build() {
@@ -26,7 +26,7 @@ void TClassChildGroupBox_3EE0560::build() {
                                Align::Left, true);
   auto& trigger = make<THIHub>(net(), 2, 1);
   auto& negated = make<THIMath>(net(), Op::Mul, 0, -1.0, Result::Integer);
-  auto& seconds = make<THIMath>(net(), Op::Mul, 0, kSecondsPerStep, Result::Real);
+  auto& seconds = make<THIMath>(net(), Op::Mul, 0, firmware::kSecondsPerStep, Result::Real);
   auto& results = make<THIHub>(net(), 1, 2);
   auto& offset = make<THIMath>(net(), Op::Add, 0, 32768.0, Result::Integer);
   auto& hex = make<THIConvertor>(net(), THIConvertor::Mode::IntToHex, 4);

@@ -1,5 +1,7 @@
 #include "correction/reset_panel.h"
 
+#include "eeprom/layout.h"
+
 namespace tc {
 
 namespace {
@@ -31,7 +33,7 @@ void TClassChildGroupBox_3EE0400::build() {
   auto& minutesSum = make<THIMath>(net(), THIMath::Op::Add, 0, 0, THIMath::Result::Integer);
   auto& hex = make<THIConvertor>(net(), THIConvertor::Mode::IntToHex, 4);
   auto& time = make<THIMemory>(net());
-  auto& separator = make<THIStrCat>(net(), "", " | ");
+  auto& separator = make<THIStrCat>(net(), "", eeprom::kS3);
 
   // Writing a limit back into a box is itself a change: it comes round the test again, now
   // within range, and computes once with the limited value.

@@ -3,11 +3,13 @@
 #pragma once
 
 #include <cstdint>
+#include <deque>
 #include <functional>
 #include <map>
 #include <optional>
 #include <string>
 #include <utility>
+#include <vector>
 
 namespace tc {
 
@@ -58,7 +60,7 @@ class ScreenPort {
 // What the save-file dialog is asked with.
 struct SaveDialogRequest {
   std::string title;
-  std::string filter;      // "description|pattern" pairs
+  std::string filter;      // "description|patterns" pairs; patterns split by blanks
   std::string initialDir;  // "." for the process's current folder
   std::string offeredName;
   bool confirmOverwrite = true;
@@ -78,7 +80,7 @@ class SaveDialogPort {
 // What a dialog that picks an existing file is asked with.
 struct OpenDialogRequest {
   std::string title;
-  std::string filter;      // "description|pattern" pairs; patterns split by blanks
+  std::string filter;      // "description|patterns" pairs; patterns split by blanks
   std::string initialDir;  // "." for the process's current folder
   bool operator==(const OpenDialogRequest&) const = default;
 };
@@ -88,6 +90,28 @@ class OpenDialogPort {
   virtual ~OpenDialogPort() = default;
   // The chosen existing file's full path, or nothing when the user cancels.
   virtual std::optional<std::string> askOpenPath(const OpenDialogRequest& request) = 0;
+};
+
+// A dialog's answers from a script, in order: a path, or nothing for a cancel; past the script it
+// cancels. Keeps every request it was asked with.
+template <class Request>
+class ScriptedAnswers {
+ public:
+  void answer(std::optional<std::string> path) { answers_.push_back(std::move(path)); }
+  const std::vector<Request>& requests() const { return requests_; }
+
+ protected:
+  std::optional<std::string> next(const Request& request) {
+    requests_.push_back(request);
+    if (answers_.empty()) return std::nullopt;
+    std::optional<std::string> a = std::move(answers_.front());
+    answers_.pop_front();
+    return a;
+  }
+
+ private:
+  std::deque<std::optional<std::string>> answers_;
+  std::vector<Request> requests_;
 };
 
 // The ports a network is built with; any may be null where a run has no use for it.

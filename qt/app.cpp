@@ -20,7 +20,7 @@
 #include "qt/save_dialog.h"
 #include "qt/views.h"
 #include "resources/bitmap.h"
-#include "save/file_writer.h"
+#include "save/file_io.h"
 
 namespace tc::gui {
 

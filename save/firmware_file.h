@@ -7,7 +7,7 @@
 
 #include "firmware/intel_hex.h"
 #include "firmware/result.h"
-#include "save/file_writer.h"
+#include "save/file_io.h"
 
 namespace tc {
 

@@ -32,12 +32,4 @@ THISaveDialog::THISaveDialog(Network& net, SaveDialogRequest settings)
   });
 }
 
-std::optional<std::string> ScriptedSaveDialog::askSavePath(const SaveDialogRequest& request) {
-  requests_.push_back(request);
-  if (answers_.empty()) return std::nullopt;
-  std::optional<std::string> a = std::move(answers_.front());
-  answers_.pop_front();
-  return a;
-}
-
 }  // namespace tc

@@ -1,12 +1,11 @@
 // The save dialog as an element, and a scripted dialog for runs without a window.
 #pragma once
 
-#include <deque>
 #include <optional>
 #include <string>
-#include <vector>
 
 #include "elements/network.h"
+#include "elements/ports.h"
 
 namespace tc {
 
@@ -29,17 +28,12 @@ class THISaveDialog : public Element {
   SaveDialogRequest settings_;
 };
 
-// Answers from a script, in order: a path, or nothing for a cancel. Past the script it cancels.
-// Keeps every request it was asked with.
-class ScriptedSaveDialog : public SaveDialogPort {
+// The save dialog of runs without a window.
+class ScriptedSaveDialog final : public SaveDialogPort, public ScriptedAnswers<SaveDialogRequest> {
  public:
-  void answer(std::optional<std::string> path) { answers_.push_back(std::move(path)); }
-  std::optional<std::string> askSavePath(const SaveDialogRequest& request) override;
-  const std::vector<SaveDialogRequest>& requests() const { return requests_; }
-
- private:
-  std::deque<std::optional<std::string>> answers_;
-  std::vector<SaveDialogRequest> requests_;
+  std::optional<std::string> askSavePath(const SaveDialogRequest& request) override {
+    return next(request);
+  }
 };
 
 }  // namespace tc

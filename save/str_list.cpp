@@ -1,6 +1,6 @@
 #include "save/str_list.h"
 
-#include "save/file_writer.h"
+#include "save/file_io.h"
 
 namespace tc {
 

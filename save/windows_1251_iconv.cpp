@@ -2,7 +2,7 @@
 // table); Windows converts with its own code-page calls.
 #include <iconv.h>
 
-#include "save/file_writer.h"
+#include "save/file_io.h"
 
 namespace tc {
 

@@ -23,7 +23,7 @@
 #include "elements/ports.h"
 #include "intervals/day_chart.h"
 #include "resources/bitmap.h"
-#include "save/file_writer.h"
+#include "save/file_io.h"
 #include "save/web_files.h"
 
 // The page's side (web/library.js). The binding and each control's description are JSON

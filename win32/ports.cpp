@@ -23,6 +23,31 @@ std::wstring currentFolder() {
   return (n > 0 && n < here.size()) ? std::wstring(here.data(), n) : L"";
 }
 
+// What both file dialogs are asked with alike; `path` is the name buffer, its size the limit.
+OPENFILENAMEW dialogFields(HWND owner, const std::wstring& filter, DWORD filterIndex,
+                           std::vector<wchar_t>& path, const std::wstring& folder,
+                           const std::wstring& title) {
+  OPENFILENAMEW ofn{};
+  ofn.lStructSize = sizeof ofn;
+  ofn.hwndOwner = owner;
+  ofn.lpstrFilter = filter.c_str();
+  ofn.nFilterIndex = filterIndex;
+  ofn.lpstrFile = path.data();
+  ofn.nMaxFile = DWORD(path.size());
+  ofn.lpstrInitialDir = folder.empty() ? nullptr : folder.c_str();
+  ofn.lpstrTitle = title.c_str();
+  return ofn;
+}
+
+// The chosen file's folder becomes the current one, so the next dialog opens there, however the
+// name was given (typing a whole path does not move the dialog).
+void enterChosenFolder(const OPENFILENAMEW& ofn, const std::vector<wchar_t>& path) {
+  if (ofn.nFileOffset > 0 && ofn.nFileOffset < path.size()) {
+    const std::wstring chosenFolder(path.data(), ofn.nFileOffset);
+    SetCurrentDirectoryW(chosenFolder.c_str());
+  }
+}
+
 }  // namespace
 
 Win32TimerPort::Win32TimerPort() { activeTimers = this; }
@@ -77,56 +102,7 @@ ScreenInfo Win32ScreenPort::screen() const {
   return info;
 }
 
-Win32SaveDialogPort::Win32SaveDialogPort(std::function<HWND()> owner) : owner_(std::move(owner)) {}
-
-std::wstring Win32SaveDialogPort::filterList(const std::string& filter) {
-  std::wstring list = wide(filter);
-  for (wchar_t& c : list)
-    if (c == L'|') c = L'\0';
-  list.push_back(L'\0');
-  list.push_back(L'\0');
-  return list;
-}
-
-std::optional<std::string> Win32SaveDialogPort::askSavePath(const SaveDialogRequest& request) {
-  const std::wstring title = wide(request.title);
-  const std::wstring filter = filterList(request.filter);
-  const std::wstring offered = wide(request.offeredName);
-  // "." is the process's current folder as it is now.
-  const std::wstring folder =
-      request.initialDir == "." ? currentFolder() : wide(request.initialDir);
-  std::vector<wchar_t> path(kPathBuffer, L'\0');
-  if (offered.size() < kPathBuffer) offered.copy(path.data(), offered.size());
-
-  OPENFILENAMEW ofn{};
-  ofn.lStructSize = sizeof ofn;
-  ofn.hwndOwner = owner_ ? owner_() : nullptr;
-  ofn.lpstrFilter = filter.c_str();
-  ofn.nFilterIndex = filterIndex_;
-  ofn.lpstrFile = path.data();
-  ofn.nMaxFile = kPathBuffer;
-  ofn.lpstrInitialDir = folder.empty() ? nullptr : folder.c_str();
-  ofn.lpstrTitle = title.c_str();
-  DWORD flags = kFlags;
-  if (!request.confirmOverwrite) flags &= ~DWORD(OFN_OVERWRITEPROMPT);
-  if (!request.folderMustExist) flags &= ~DWORD(OFN_PATHMUSTEXIST);
-  ofn.Flags = flags;  // no OFN_NOCHANGEDIR: the chosen folder becomes the current one
-  const std::wstring extension = wide(request.defaultExtension);
-  ofn.lpstrDefExt = request.defaultExtension.empty() ? nullptr : extension.c_str();
-  if (!GetSaveFileNameW(&ofn)) return std::nullopt;  // cancelled, or failed
-  filterIndex_ = ofn.nFilterIndex;
-  // The chosen folder becomes the current one, so the next dialog opens there, however the
-  // name was given (typing a whole path does not move the dialog).
-  if (ofn.nFileOffset > 0 && ofn.nFileOffset < kPathBuffer) {
-    std::wstring chosenFolder(path.data(), ofn.nFileOffset);
-    SetCurrentDirectoryW(chosenFolder.c_str());
-  }
-  return toUtf8(path.data());
-}
-
-Win32OpenDialogPort::Win32OpenDialogPort(std::function<HWND()> owner) : owner_(std::move(owner)) {}
-
-std::wstring Win32OpenDialogPort::filterList(const std::string& filter) {
+std::wstring filterList(const std::string& filter) {
   std::vector<std::wstring> parts{L""};
   for (wchar_t c : wide(filter)) {
     if (c == L'|')
@@ -148,6 +124,34 @@ std::wstring Win32OpenDialogPort::filterList(const std::string& filter) {
   return list;
 }
 
+Win32SaveDialogPort::Win32SaveDialogPort(std::function<HWND()> owner) : owner_(std::move(owner)) {}
+
+std::optional<std::string> Win32SaveDialogPort::askSavePath(const SaveDialogRequest& request) {
+  const std::wstring title = wide(request.title);
+  const std::wstring filter = filterList(request.filter);
+  const std::wstring offered = wide(request.offeredName);
+  // "." is the process's current folder as it is now.
+  const std::wstring folder =
+      request.initialDir == "." ? currentFolder() : wide(request.initialDir);
+  std::vector<wchar_t> path(kPathBuffer, L'\0');
+  if (offered.size() < kPathBuffer) offered.copy(path.data(), offered.size());
+
+  OPENFILENAMEW ofn =
+      dialogFields(owner_ ? owner_() : nullptr, filter, filterIndex_, path, folder, title);
+  DWORD flags = kFlags;
+  if (!request.confirmOverwrite) flags &= ~DWORD(OFN_OVERWRITEPROMPT);
+  if (!request.folderMustExist) flags &= ~DWORD(OFN_PATHMUSTEXIST);
+  ofn.Flags = flags;  // no OFN_NOCHANGEDIR: the chosen folder becomes the current one
+  const std::wstring extension = wide(request.defaultExtension);
+  ofn.lpstrDefExt = request.defaultExtension.empty() ? nullptr : extension.c_str();
+  if (!GetSaveFileNameW(&ofn)) return std::nullopt;  // cancelled, or failed
+  filterIndex_ = ofn.nFilterIndex;
+  enterChosenFolder(ofn, path);
+  return toUtf8(path.data());
+}
+
+Win32OpenDialogPort::Win32OpenDialogPort(std::function<HWND()> owner) : owner_(std::move(owner)) {}
+
 std::optional<std::string> Win32OpenDialogPort::askOpenPath(const OpenDialogRequest& request) {
   const std::wstring title = wide(request.title);
   const std::wstring filter = filterList(request.filter);
@@ -157,22 +161,11 @@ std::optional<std::string> Win32OpenDialogPort::askOpenPath(const OpenDialogRequ
   std::vector<wchar_t> path(kPathBuffer, L'\0');
   DWORD& index = filterIndex_.try_emplace(request.title, 1).first->second;
 
-  OPENFILENAMEW ofn{};
-  ofn.lStructSize = sizeof ofn;
-  ofn.hwndOwner = owner_ ? owner_() : nullptr;
-  ofn.lpstrFilter = filter.c_str();
-  ofn.nFilterIndex = index;
-  ofn.lpstrFile = path.data();
-  ofn.nMaxFile = kPathBuffer;
-  ofn.lpstrInitialDir = folder.empty() ? nullptr : folder.c_str();
-  ofn.lpstrTitle = title.c_str();
+  OPENFILENAMEW ofn = dialogFields(owner_ ? owner_() : nullptr, filter, index, path, folder, title);
   ofn.Flags = kFlags;
   if (!GetOpenFileNameW(&ofn)) return std::nullopt;  // cancelled, or failed
   index = ofn.nFilterIndex;
-  if (ofn.nFileOffset > 0 && ofn.nFileOffset < kPathBuffer) {
-    const std::wstring chosenFolder(path.data(), ofn.nFileOffset);
-    SetCurrentDirectoryW(chosenFolder.c_str());
-  }
+  enterChosenFolder(ofn, path);
   return toUtf8(path.data());
 }
 

@@ -50,6 +50,11 @@ class Win32ScreenPort final : public ScreenPort {
   ScreenInfo screen() const override;
 };
 
+// A dialog request's filter (elements/ports.h) as the list GetSaveFileNameW and GetOpenFileNameW
+// take: each description followed by its patterns in brackets, as on Linux, then the patterns
+// joined by ";", each part ended by NUL and the list by a second NUL.
+std::wstring filterList(const std::string& filter);
+
 // GetSaveFileNameW, its settings kept from the first ask on, so the filter the user last chose
 // stays chosen. The path buffer holds 261 characters and the end mark; a longer path fails the
 // dialog, which then counts as cancelled.
@@ -62,10 +67,6 @@ class Win32SaveDialogPort final : public SaveDialogPort {
   // `owner` gives the window the dialog is modal to.
   explicit Win32SaveDialogPort(std::function<HWND()> owner = {});
   std::optional<std::string> askSavePath(const SaveDialogRequest& request) override;
-
-  // "Description|pattern|..." as the dialog's list of pairs, each part ended by NUL and the list
-  // by a second NUL.
-  static std::wstring filterList(const std::string& filter);
 
  private:
   std::function<HWND()> owner_;
@@ -82,11 +83,6 @@ class Win32OpenDialogPort final : public OpenDialogPort {
 
   explicit Win32OpenDialogPort(std::function<HWND()> owner = {});
   std::optional<std::string> askOpenPath(const OpenDialogRequest& request) override;
-
-  // "Description|patterns|..." with blank-separated patterns as the dialog's list: each
-  // description followed by its patterns in brackets, as on Linux, and the patterns joined by
-  // ";".
-  static std::wstring filterList(const std::string& filter);
 
  private:
   std::function<HWND()> owner_;

@@ -26,7 +26,6 @@ namespace fs = std::filesystem;
 namespace fw = tc::firmware;
 
 using clitest::Outcome;
-using clitest::readBytes;
 
 class ChartCli : public ::testing::Test {
  protected:

@@ -21,7 +21,7 @@
 #include "firmware/intel_hex.h"
 #include "firmware/options.h"
 #include "firmware/patch.h"
-#include "save/file_writer.h"
+#include "save/file_io.h"
 #include "tests/cli/process.h"
 
 extern char** environ;
@@ -33,11 +33,6 @@ namespace fs = std::filesystem;
 namespace fw = tc::firmware;
 
 using clitest::Outcome;
-using clitest::readBytes;
-
-void writeBytes(const fs::path& p, const std::string& bytes) {
-  std::ofstream(p, std::ios::binary) << bytes;
-}
 
 std::vector<std::string> splitLines(const std::string& text) {
   std::vector<std::string> lines;
@@ -248,7 +243,7 @@ TEST_F(CliTest, OutputFileIsByteForByteWhatTheWindowSaves) {
     EXPECT_EQ(calc.code().size(), 153u);
   }
   EXPECT_EQ(readBytes(path("cli.txt")),
-            readBytes(fs::path(TIMERCALC_TEST_DATA) / "app" / "all_zero_state.txt"));
+            readBytes(fs::path(TIMERCALC_TEST_DATA) / "app" / "zero_settings.txt"));
 }
 
 TEST_F(CliTest, StandardOutputIsUtf8AndTheFileIsWindows1251) {
@@ -267,7 +262,7 @@ TEST_F(CliTest, AnExistingOutputFileIsReplacedAndKeepsItsMode) {
   chmod(path("t.txt").c_str(), 0640);
   ASSERT_EQ(run({"-o", path("t.txt")}).code, 0);
   EXPECT_EQ(readBytes(path("t.txt")),
-            readBytes(fs::path(TIMERCALC_TEST_DATA) / "app" / "all_zero_state.txt"));
+            readBytes(fs::path(TIMERCALC_TEST_DATA) / "app" / "zero_settings.txt"));
   EXPECT_EQ(fs::status(path("t.txt")).permissions(),
             fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
 }

@@ -13,16 +13,11 @@
 #include <string>
 #include <vector>
 
+#include "tests/support/file_bytes.h"
+
 extern char** environ;
 
 namespace tc::clitest {
-
-inline std::string readBytes(const std::filesystem::path& p) {
-  std::ifstream in(p, std::ios::binary);
-  std::ostringstream s;
-  s << in.rdbuf();
-  return s.str();
-}
 
 struct Outcome {
   int code = -1;

@@ -10,16 +10,12 @@
 #include "correction/correction_panel.h"
 #include "intervals/interval_panel.h"
 #include "save/str_list.h"
+#include "tests/support/file_bytes.h"
 
 namespace tc {
 namespace {
 
 namespace fs = std::filesystem;
-
-std::string readFile(const fs::path& p) {
-  std::ifstream in(p, std::ios::binary);
-  return {std::istreambuf_iterator<char>(in), {}};
-}
 
 std::string repeat(const std::string& s, int n) {
   std::string out;
@@ -121,14 +117,14 @@ struct SavedStateTest : ::testing::Test {
   }
   void TearDown() override { fs::remove_all(dir); }
   static std::string golden(const char* name) {
-    return readFile(fs::path(TIMERCALC_TEST_DATA) / "app" / name);
+    return readBytes(fs::path(TIMERCALC_TEST_DATA) / "app" / name);
   }
 };
 
 TEST_F(SavedStateTest, SavedFilesMatchTheGoldenBytes) {
   HeadlessCalculator calc;
   ASSERT_EQ(calc.save((dir / "zero.txt").string()), std::nullopt);
-  EXPECT_EQ(readFile(dir / "zero.txt"), golden("all_zero_state.txt"));
+  EXPECT_EQ(readBytes(dir / "zero.txt"), golden("zero_settings.txt"));
 
   calc.setTimes(1, 8, 0, 20, 30);
   calc.setTimes(2, 22, 0, 6, 0);
@@ -144,9 +140,9 @@ TEST_F(SavedStateTest, SavedFilesMatchTheGoldenBytes) {
   calc.setReset(6, 15);
   calc.setCorrection("-1");
   ASSERT_EQ(calc.save((dir / "rich.txt").string()), std::nullopt);
-  EXPECT_EQ(readFile(dir / "rich.txt"), golden("rich_state.txt"));
+  EXPECT_EQ(readBytes(dir / "rich.txt"), golden("rich_settings.txt"));
   ASSERT_EQ(calc.save((dir / "again").string()), std::nullopt);  // no extension added
-  EXPECT_EQ(readFile(dir / "again"), golden("rich_state.txt"));
+  EXPECT_EQ(readBytes(dir / "again"), golden("rich_settings.txt"));
 }
 
 TEST_F(SavedStateTest, SavingBeforeTheFirstRunWritesAnEmptyFile) {

@@ -10,6 +10,7 @@
 
 #include "app/day_chart_feed.h"
 #include "intervals/interval_panel.h"
+#include "tests/support/code_text.h"
 #include "tests/support/user_model.h"
 
 namespace tc {

@@ -21,24 +21,15 @@
 #include "app/window_commands.h"
 #include "firmware/intel_hex.h"
 #include "firmware/settings.h"
-#include "save/file_writer.h"
+#include "save/file_io.h"
 #include "save/firmware_file.h"
+#include "tests/support/file_bytes.h"
+#include "tests/support/scripted_dialog.h"
 
 namespace tc {
 namespace {
 
 namespace fs = std::filesystem;
-
-std::string readBytes(const fs::path& p) {
-  std::ifstream in(p, std::ios::binary);
-  std::ostringstream s;
-  s << in.rdbuf();
-  return s.str();
-}
-
-void writeBytes(const fs::path& p, const std::string& bytes) {
-  std::ofstream(p, std::ios::binary) << bytes;
-}
 
 std::string sample(const std::string& name) {
   return readBytes(fs::path(TIMERCALC_TEST_DATA) / "firmware" / name);
@@ -217,7 +208,7 @@ TEST_F(FileRaceTest, OurWritersOfOneFileTakeTurns) {
 
   std::atomic<bool> read{false};
   std::optional<std::string> secondRead;
-  std::optional<WriteFailure> secondWrite;
+  std::optional<FileFailure> secondWrite;
   std::thread second([&] {
     FileClaim claim;
     FileFailure f;

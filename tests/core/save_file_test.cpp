@@ -23,25 +23,15 @@
 
 #include "elements/kinds.h"
 #include "hex/hex_block.h"
-#include "save/file_writer.h"
+#include "save/file_io.h"
 #include "save/save_dialog.h"
 #include "save/str_list.h"
+#include "tests/support/file_bytes.h"
 
 namespace tc {
 namespace {
 
 namespace fs = std::filesystem;
-
-std::string readBytes(const fs::path& p) {
-  std::ifstream in(p, std::ios::binary);
-  std::ostringstream s;
-  s << in.rdbuf();
-  return s.str();
-}
-
-void writeBytes(const fs::path& p, const std::string& bytes) {
-  std::ofstream(p, std::ios::binary) << bytes;
-}
 
 std::set<std::string> entries(const fs::path& dir) {
   std::set<std::string> names;
@@ -135,7 +125,7 @@ std::string wordsOf(const std::string& imageText) {
 TEST(SaveFileTest, SavedBytesMatchTheGoldenFilesAndReadBackAsIntelHex) {
   const bool haveSrecord = std::system("command -v srec_cat >/dev/null 2>&1") == 0;
   for (const auto& [imageText, golden] :
-       {std::pair{kAllZero, "all_zero.txt"}, std::pair{kRich, "rich.txt"}}) {
+       {std::pair{kAllZero, "zero_bytes.txt"}, std::pair{kRich, "rich_bytes.txt"}}) {
     TempDir dir;
     SaveChain chain;
     chain.show(imageText);
@@ -169,7 +159,7 @@ TEST(SaveFileTest, ReplacesWholeFilesAndKeepsWhatUsersRelyOn) {
   ASSERT_EQ(chmod(file.c_str(), 0640), 0);
   chain.saveAs(file.string());
   const std::string saved = readBytes(file);
-  EXPECT_EQ(saved, readBytes(fs::path(TIMERCALC_TEST_DATA) / "hex" / "all_zero.txt"));
+  EXPECT_EQ(saved, readBytes(fs::path(TIMERCALC_TEST_DATA) / "hex" / "zero_bytes.txt"));
   EXPECT_EQ(fs::status(file).permissions(), fs::perms(0640));
   chain.saveAs(file.string());
   EXPECT_EQ(readBytes(file), saved);  // the same state saves the same bytes

@@ -18,7 +18,7 @@ namespace {
 using usermodel::SeededChoices;
 
 std::string firstLineBytes() {
-  std::ifstream in(std::string(TIMERCALC_TEST_DATA) + "/app/all_zero_state.txt", std::ios::binary);
+  std::ifstream in(std::string(TIMERCALC_TEST_DATA) + "/app/zero_settings.txt", std::ios::binary);
   std::string line;
   std::getline(in, line);
   if (!line.empty() && line.back() == '\r') line.pop_back();

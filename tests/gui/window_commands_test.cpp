@@ -39,9 +39,11 @@
 #include "qt/open_dialog.h"
 #include "qt/ports.h"
 #include "qt/views.h"
-#include "save/file_writer.h"
+#include "save/file_io.h"
 #include "save/save_dialog.h"
 #include "save/str_list.h"
+#include "tests/support/file_bytes.h"
+#include "tests/support/scripted_dialog.h"
 #include "tests/support/window_command_keys.h"
 
 namespace tc {
@@ -51,15 +53,6 @@ namespace fs = std::filesystem;
 
 std::string sample(const std::string& name) {
   return std::string(TIMERCALC_TEST_DATA) + "/firmware/" + name;
-}
-
-std::string readBytes(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  return {std::istreambuf_iterator<char>(in), {}};
-}
-
-void writeBytes(const std::string& path, const std::string& bytes) {
-  std::ofstream(path, std::ios::binary) << bytes;
 }
 
 struct Shown {

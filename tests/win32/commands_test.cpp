@@ -10,7 +10,7 @@
 #include "app/headless.h"
 #include "app/manual.h"
 #include "intervals/interval_panel.h"
-#include "save/file_writer.h"
+#include "save/file_io.h"
 #include "save/str_list.h"
 #include "tests/support/window_command_keys.h"
 #include "win32/day_chart_window.h"
@@ -107,7 +107,7 @@ TEST_F(CommandsTest, ShortcutsFromTheKeyboardAskForTheFilesAndRunTheCommands) {
   EXPECT_EQ(messages.captions[0], kWriteFirmwareCaption);
   EXPECT_EQ(messages.shown[0],
             "Записи EEPROM записаны в файл прошивки «" + utf8(hex) + "» на место прежних.");
-  const std::string patched = bytesOf(hex);
+  const std::string patched = readBytes(hex);
   for (size_t i = 1; i <= 6; ++i)
     EXPECT_NE(patched.find(form.hexLines().lines()[i] + "\r\n"), std::string::npos) << i;
 }

@@ -12,20 +12,14 @@
 #include <sstream>
 #include <thread>
 
-#include "save/file_writer.h"
+#include "save/file_io.h"
 #include "save/win32_text.h"
+#include "tests/support/file_bytes.h"
 
 namespace tc {
 namespace {
 
 namespace fs = std::filesystem;
-
-std::string readBytes(const fs::path& p) {
-  std::ifstream in(p, std::ios::binary);
-  std::ostringstream s;
-  s << in.rdbuf();
-  return s.str();
-}
 
 std::string utf8(const fs::path& p) { return *win32::toUtf8(p.wstring()); }
 
@@ -281,7 +275,7 @@ TEST_F(FileBoundaryTest, OurWritersOfOneFileTakeTurns) {
   ASSERT_EQ(readFileToReplace(utf8(file), *first, failure), "first\r\n");
   std::atomic<bool> read{false};
   std::optional<std::string> secondRead;
-  std::optional<WriteFailure> secondWrite;
+  std::optional<FileFailure> secondWrite;
   std::thread second([&] {
     FileClaim claim;
     FileFailure f;

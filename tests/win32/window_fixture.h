@@ -23,6 +23,8 @@
 #include "app/main_form.h"
 #include "app/window_commands.h"
 #include "save/win32_text.h"
+#include "tests/support/file_bytes.h"
+#include "tests/support/scripted_dialog.h"
 #include "win32/app.h"
 #include "win32/ports.h"
 #include "win32/views.h"
@@ -37,17 +39,6 @@ inline std::string textOf(HWND hwnd) {
   std::wstring buf(size_t(GetWindowTextLengthW(hwnd)) + 1, L'\0');
   buf.resize(size_t(GetWindowTextW(hwnd, buf.data(), int(buf.size()))));
   return *win32::toUtf8(buf);
-}
-
-inline std::string bytesOf(const fs::path& p) {
-  std::ifstream in(p, std::ios::binary);
-  std::ostringstream bytes;
-  bytes << in.rdbuf();
-  return bytes.str();
-}
-
-inline void writeBytes(const fs::path& p, const std::string& bytes) {
-  std::ofstream(p, std::ios::binary) << bytes;
 }
 
 // Handles every waiting message as the program's loop does (`views` gives the window's shortcuts

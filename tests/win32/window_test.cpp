@@ -4,7 +4,7 @@
 #include "app/focus_order.h"
 #include "correction/correction_panel.h"
 #include "intervals/interval_panel.h"
-#include "save/file_writer.h"
+#include "save/file_io.h"
 #include "save/str_list.h"
 #include "tests/win32/window_fixture.h"
 
@@ -188,7 +188,7 @@ TEST_F(WindowTest, SavingThroughTheRealDialogWritesTheLines) {
   EXPECT_EQ(DialogUser::offered, L"Config_EEPROM_nolt.txt");
   EXPECT_EQ(DialogUser::others, 0);
   ASSERT_EQ(form.hexLines().lines().size(), 8u);
-  const std::string first = bytesOf(target);
+  const std::string first = readBytes(target);
   EXPECT_EQ(first, linesFileBytes(form.hexLines().lines()));
   EXPECT_NE(first.find(":10420000"), std::string::npos);
   wchar_t here[MAX_PATH];
@@ -200,11 +200,11 @@ TEST_F(WindowTest, SavingThroughTheRealDialogWritesTheLines) {
   DialogUser::save(button, target.wstring(), IDNO);
   EXPECT_EQ(DialogUser::offered, L"Config_EEPROM_nolt.txt");  // offered every time
   EXPECT_EQ(DialogUser::others, 1);
-  EXPECT_EQ(bytesOf(target), first);
+  EXPECT_EQ(readBytes(target), first);
   DialogUser::save(button, target.wstring(), IDYES);
   EXPECT_EQ(DialogUser::others, 1);
-  EXPECT_EQ(bytesOf(target), linesFileBytes(form.hexLines().lines()));
-  EXPECT_NE(bytesOf(target), first);
+  EXPECT_EQ(readBytes(target), linesFileBytes(form.hexLines().lines()));
+  EXPECT_NE(readBytes(target), first);
 
   SetCurrentDirectoryW(tempBuf);
   fs::remove_all(folder);

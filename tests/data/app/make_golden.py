@@ -46,8 +46,8 @@ def hm(h, m):
     return 60 * h + m
 
 
-write("all_zero_state.txt", image([(0, 0, False, 0)] * 8, 0, 0))
-write("rich_state.txt", image([
+write("zero_settings.txt", image([(0, 0, False, 0)] * 8, 0, 0))
+write("rich_settings.txt", image([
     (hm(8, 0), hm(20, 30), False, 0),
     (hm(22, 0), hm(6, 0), False, 0),
     (hm(12, 15), hm(12, 15), True, 10),

@@ -1,5 +1,8 @@
-// Writing a text file safely: the new text goes to a temporary file beside the target, which then
-// replaces the target in one step, so a failed save never leaves a damaged file behind.
+// The file boundary: reading inputs and writing files safely. The new text goes to a temporary file
+// beside the target, which then replaces it in one step, so a failed save never leaves a damaged
+// file behind. Shared in file_io_common.cpp; each platform's part in file_io_posix.cpp,
+// file_io_win32.cpp or file_io_web.cpp, and the code page in windows_1251_iconv.cpp on the first
+// and last.
 #pragma once
 
 #include <cstddef>
@@ -37,7 +40,6 @@ struct FileFailure {
   // change and nothing was written.
   bool changed = false;
 };
-using WriteFailure = FileFailure;
 
 // The whole file's bytes; nothing, with the system's error number in `err`, when it cannot be read.
 std::optional<std::string> readFileBytes(const std::string& path, int& err);
@@ -98,13 +100,13 @@ using ReadBackCheck = std::function<std::optional<std::string>(const std::string
 // back as written, or that the check refuses, leave the target untouched. The target is claimed as
 // the write begins unless `claim` holds it already; if it is not as claimed when its turn comes,
 // nothing is written and the failure says it `changed`.
-std::optional<WriteFailure> writeBytesFile(const std::string& path, std::string_view bytes,
-                                           const ReadBackCheck& check = {},
-                                           const FileClaim* claim = nullptr);
+std::optional<FileFailure> writeBytesFile(const std::string& path, std::string_view bytes,
+                                          const ReadBackCheck& check = {},
+                                          const FileClaim* claim = nullptr);
 
 // writeBytesFile, with the new file read back and compared with `bytes` before it takes the
 // target's place, piece by piece: a large file is checked without a second copy of it in memory.
-std::optional<WriteFailure> writeBytesFileReadBack(const std::string& path, std::string_view bytes,
-                                                   const FileClaim* claim = nullptr);
+std::optional<FileFailure> writeBytesFileReadBack(const std::string& path, std::string_view bytes,
+                                                  const FileClaim* claim = nullptr);
 
 }  // namespace tc

@@ -3,8 +3,8 @@
 #include <cerrno>
 #include <cstring>
 
+#include "save/file_io.h"
 #include "save/file_replace.h"
-#include "save/file_writer.h"
 
 namespace tc {
 
@@ -48,12 +48,12 @@ std::string shownInput(const std::string& path) {
 }
 }  // namespace
 
-void noteLeftBehind(WriteFailure& failure, const std::string& temp) {
+void noteLeftBehind(FileFailure& failure, const std::string& temp) {
   failure.message += "; временный файл «" + temp + "» удалить не удалось, удалите его";
   failure.english += "; the temporary file " + temp + " could not be removed: remove it";
 }
 
-WriteFailure changedMeanwhile(const std::string& path) {
+FileFailure changedMeanwhile(const std::string& path) {
   return {"файл «" + path +
               "» изменился, пока шла запись, и не заменён, чтобы эти изменения не пропали",
           path + " changed while being written; nothing written", true};
@@ -114,13 +114,13 @@ std::optional<std::string> writeLinesFile(const std::string& path,
   return std::nullopt;
 }
 
-std::optional<WriteFailure> writeBytesFile(const std::string& path, std::string_view bytes,
-                                           const ReadBackCheck& check, const FileClaim* claim) {
+std::optional<FileFailure> writeBytesFile(const std::string& path, std::string_view bytes,
+                                          const ReadBackCheck& check, const FileClaim* claim) {
   return detail::replaceFile(path, bytes, check, bool(check), claim);
 }
 
-std::optional<WriteFailure> writeBytesFileReadBack(const std::string& path, std::string_view bytes,
-                                                   const FileClaim* claim) {
+std::optional<FileFailure> writeBytesFileReadBack(const std::string& path, std::string_view bytes,
+                                                  const FileClaim* claim) {
   return detail::replaceFile(path, bytes, {}, true, claim);
 }
 

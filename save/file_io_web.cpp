@@ -1,11 +1,11 @@
 // The file boundary in the browser: a file is read from the bytes the user handed the page, and a
 // replaced file becomes a download. The reasons in Russian and the text file's bytes are shared
-// with the desktop (save/file_text.cpp).
+// with the desktop (save/file_io_common.cpp).
 
 #include <cerrno>
 
+#include "save/file_io.h"
 #include "save/file_replace.h"
-#include "save/file_writer.h"
 #include "save/web_files.h"
 
 namespace tc {
@@ -95,19 +95,17 @@ void claimFile(const std::string&, FileClaim&) {}
 
 // The bytes are checked as the desktop checks a file read back, then handed to the page; nothing
 // is ever written over, so there is nothing to put back on a failure.
-std::optional<WriteFailure> detail::replaceFile(const std::string& path, std::string_view bytes,
-                                                const ReadBackCheck& check, bool,
-                                                const FileClaim*) {
+std::optional<FileFailure> detail::replaceFile(const std::string& path, std::string_view bytes,
+                                               const ReadBackCheck& check, bool, const FileClaim*) {
   const std::string name = nameOf(path);
-  if (name.empty()) return WriteFailure{"не указано имя файла", "no file name given"};
+  if (name.empty()) return FileFailure{"не указано имя файла", "no file name given"};
   if (check) {
     if (std::optional<std::string> problem = check(std::string(bytes)))
-      return WriteFailure{"записанный файл не прошёл проверку: " + *problem,
-                          "the written file failed its check: " + *problem};
+      return FileFailure{"записанный файл не прошёл проверку: " + *problem,
+                         "the written file failed its check: " + *problem};
   }
   if (!download() || !download()(name, bytes))
-    return WriteFailure{"браузер не принял файл «" + name + "»",
-                        "the browser did not take " + name};
+    return FileFailure{"браузер не принял файл «" + name + "»", "the browser did not take " + name};
   return std::nullopt;
 }
 

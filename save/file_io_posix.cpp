@@ -1,5 +1,5 @@
-#include "save/file_writer.h"
-
+// The file boundary on Linux: POSIX files, the target replaced by rename from a temporary file
+// beside it that keeps the old file's bits, owner and group.
 #include <fcntl.h>
 #include <linux/fs.h>
 #include <sys/file.h>
@@ -14,6 +14,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "save/file_io.h"
 #include "save/file_replace.h"
 
 namespace tc {
@@ -223,8 +224,8 @@ namespace {
 std::string quoted(const std::string& path) { return "«" + path + "»"; }
 
 // strerror gives English text as long as nobody has set a locale, as the command line does not.
-WriteFailure failure(const std::string& russian, const std::string& english, int err) {
-  return WriteFailure{russian + ": " + russianReason(err), english + ": " + std::strerror(err)};
+FileFailure failure(const std::string& russian, const std::string& english, int err) {
+  return FileFailure{russian + ": " + russianReason(err), english + ": " + std::strerror(err)};
 }
 
 std::string folderOf(const std::string& path) {
@@ -247,7 +248,7 @@ struct Target {
 
 // Follows symbolic links to the file that is to be replaced; a link that leads nowhere yet gives
 // the path it names, so the file is made there.
-std::optional<WriteFailure> resolve(const std::string& path, Target& target) {
+std::optional<FileFailure> resolve(const std::string& path, Target& target) {
   std::string p = path;
   for (int hops = 0;; ++hops) {
     struct stat st {};
@@ -272,18 +273,18 @@ std::optional<WriteFailure> resolve(const std::string& path, Target& target) {
   }
   target.path = p;
   if (target.exists && S_ISDIR(target.st.st_mode))
-    return WriteFailure{quoted(p) + " — это папка, а не файл", p + " is a folder, not a file"};
+    return FileFailure{quoted(p) + " — это папка, а не файл", p + " is a folder, not a file"};
   if (target.exists && !S_ISREG(target.st.st_mode))
-    return WriteFailure{quoted(p) + " — это не обычный файл", p + " is not a regular file"};
+    return FileFailure{quoted(p) + " — это не обычный файл", p + " is not a regular file"};
   // Root may write anything, so a file with no write bit at all counts as read-only too.
   if (target.exists) {
     const bool writable = access(p.c_str(), W_OK) == 0;
     if (!writable && errno == EROFS)
       return failure("не удалось записать " + quoted(p), "cannot write " + p, EROFS);
     if (!writable || (target.st.st_mode & 0222) == 0)
-      return WriteFailure{"файл " + quoted(p) + " доступен только для чтения", p + " is read-only"};
+      return FileFailure{"файл " + quoted(p) + " доступен только для чтения", p + " is read-only"};
   }
-  if (nameOf(p).empty()) return WriteFailure{"не указано имя файла", "no file name given"};
+  if (nameOf(p).empty()) return FileFailure{"не указано имя файла", "no file name given"};
   return std::nullopt;
 }
 
@@ -301,28 +302,27 @@ int inodeFlags(const std::string& path, bool folder) {
 // An append-only or immutable folder lets a file be made but never renamed or removed, so the
 // replacement would fail at its last step and could not clean up after itself; such a file
 // cannot be replaced either. Both are refused before anything is written.
-std::optional<WriteFailure> protectedByFlags(const Target& target, const std::string& folder) {
+std::optional<FileFailure> protectedByFlags(const Target& target, const std::string& folder) {
   const int folderFlags = inodeFlags(folder, true);
   if (folderFlags & FS_APPEND_FL)
-    return WriteFailure{
+    return FileFailure{
         "в папке " + quoted(folder) +
             " можно только добавлять файлы (атрибут «a»): заменить файл в ней нельзя",
         "the folder " + folder +
             " is append-only (chattr +a): no file in it can be replaced; save elsewhere"};
   if (folderFlags & FS_IMMUTABLE_FL)
-    return WriteFailure{"папка " + quoted(folder) + " защищена от изменений (атрибут «i»)",
-                        "the folder " + folder + " is immutable (chattr +i); save elsewhere"};
+    return FileFailure{"папка " + quoted(folder) + " защищена от изменений (атрибут «i»)",
+                       "the folder " + folder + " is immutable (chattr +i); save elsewhere"};
   if (target.exists) {
     const int fileFlags = inodeFlags(target.path, false);
     if (fileFlags & (FS_APPEND_FL | FS_IMMUTABLE_FL))
-      return WriteFailure{
-          "файл " + quoted(target.path) + " защищён от замены (атрибут «a» или «i»)",
-          target.path + " is append-only or immutable (chattr +a or +i)"};
+      return FileFailure{"файл " + quoted(target.path) + " защищён от замены (атрибут «a» или «i»)",
+                         target.path + " is append-only or immutable (chattr +a or +i)"};
   }
   return std::nullopt;
 }
 
-std::optional<WriteFailure> writeAll(int fd, std::string_view bytes) {
+std::optional<FileFailure> writeAll(int fd, std::string_view bytes) {
   size_t done = 0;
   while (done < bytes.size()) {
     ssize_t n = write(fd, bytes.data() + done, bytes.size() - done);
@@ -371,23 +371,26 @@ std::optional<bool> readsBackAs(const std::string& path, std::string_view bytes,
 }
 
 // The temporary file as the disk now holds it, compared with what was written and, with a `check`,
-// checked.
-std::optional<WriteFailure> readBack(const std::string& temp, std::string_view bytes,
-                                     const ReadBackCheck& check) {
+// checked. Read once: whole for a check, else a piece at a time.
+std::optional<FileFailure> readBack(const std::string& temp, std::string_view bytes,
+                                    const ReadBackCheck& check) {
   int err = 0;
-  std::optional<bool> same = readsBackAs(temp, bytes, err);
-  if (!same) return failure("не удалось прочитать записанный файл", "cannot read back", err);
   std::optional<std::string> problem;
-  if (!*same) {
-    problem = "the file does not read back as written";
-  } else if (check) {
+  if (check) {
     std::optional<std::string> written = readFileBytes(temp, err);
     if (!written) return failure("не удалось прочитать записанный файл", "cannot read back", err);
-    problem = check(*written);
+    if (*written != bytes)
+      problem = "the file does not read back as written";
+    else
+      problem = check(*written);
+  } else {
+    std::optional<bool> same = readsBackAs(temp, bytes, err);
+    if (!same) return failure("не удалось прочитать записанный файл", "cannot read back", err);
+    if (!*same) problem = "the file does not read back as written";
   }
   if (!problem) return std::nullopt;
-  return WriteFailure{"записанный файл не прошёл проверку: " + *problem,
-                      "the written file failed its check: " + *problem};
+  return FileFailure{"записанный файл не прошёл проверку: " + *problem,
+                     "the written file failed its check: " + *problem};
 }
 
 // Whether the file's contents may have changed: rename changes the change time, so that is left
@@ -397,7 +400,7 @@ bool sameContents(const struct stat& a, const struct stat& b) {
          a.st_mtim.tv_sec == b.st_mtim.tv_sec && a.st_mtim.tv_nsec == b.st_mtim.tv_nsec;
 }
 
-WriteFailure cannotReplace(const std::string& target, int err) {
+FileFailure cannotReplace(const std::string& target, int err) {
   return failure("не удалось заменить " + quoted(target), "cannot replace " + target, err);
 }
 
@@ -408,9 +411,9 @@ WriteFailure cannotReplace(const std::string& target, int err) {
 // at once more through the claim's descriptor: a change that came after the last look by name
 // is then put back too, and only a write that lands in the old file after that is beyond reach.
 // `keepTemp` is set when the temporary name holds the other program's file and must stay.
-std::optional<WriteFailure> putInPlace(const std::string& temp, const std::string& target,
-                                       const std::string& shown, const FileClaim::Held& claimed,
-                                       bool& keepTemp) {
+std::optional<FileFailure> putInPlace(const std::string& temp, const std::string& target,
+                                      const std::string& shown, const FileClaim::Held& claimed,
+                                      bool& keepTemp) {
   if (claimed.known) {
     struct stat now {};
     const bool there = stat(target.c_str(), &now) == 0;
@@ -434,7 +437,7 @@ std::optional<WriteFailure> putInPlace(const std::string& temp, const std::strin
         if (renameat2(AT_FDCWD, temp.c_str(), AT_FDCWD, target.c_str(), RENAME_EXCHANGE) == 0)
           return detail::changedMeanwhile(shown);
         keepTemp = true;
-        WriteFailure lost = detail::changedMeanwhile(shown);
+        FileFailure lost = detail::changedMeanwhile(shown);
         lost.message += "; его изменённый вид сохранён в «" + temp + "», верните его на место";
         lost.english = shown + " changed while being written, and its changed form is now " + temp +
                        ": put it back in its place";
@@ -451,10 +454,10 @@ std::optional<WriteFailure> putInPlace(const std::string& temp, const std::strin
 
 // Text and binary files are replaced the same way: a temporary file beside the target, filled,
 // synced, read back when asked, and renamed over it.
-std::optional<WriteFailure> detail::replaceFile(const std::string& path, std::string_view bytes,
-                                                const ReadBackCheck& check, bool readBackAsked,
-                                                const FileClaim* claim) {
-  if (path.empty()) return WriteFailure{"не указано имя файла", "no file name given"};
+std::optional<FileFailure> detail::replaceFile(const std::string& path, std::string_view bytes,
+                                               const ReadBackCheck& check, bool readBackAsked,
+                                               const FileClaim* claim) {
+  if (path.empty()) return FileFailure{"не указано имя файла", "no file name given"};
   FileClaim ownClaim;
   if (!claim || !claim->held()) {
     claimFile(path, ownClaim);
@@ -475,7 +478,7 @@ std::optional<WriteFailure> detail::replaceFile(const std::string& path, std::st
 
   // mkostemp makes the file private; give it the old file's owner, group and bits, or the bits of
   // a new file. A file that would change hands is not replaced.
-  std::optional<WriteFailure> error;
+  std::optional<FileFailure> error;
   if (target.exists) {
     if (fchown(fd, target.st.st_uid, target.st.st_gid) != 0) {
       struct stat made {};

@@ -8,8 +8,8 @@
 #include <cstring>
 #include <random>
 
+#include "save/file_io.h"
 #include "save/file_replace.h"
-#include "save/file_writer.h"
 #include "save/win32_text.h"
 
 namespace tc {
@@ -73,9 +73,9 @@ std::string systemReason(DWORD error, bool english) {
   return reason;
 }
 
-WriteFailure failure(const std::string& russian, const std::string& english, DWORD error) {
+FileFailure failure(const std::string& russian, const std::string& english, DWORD error) {
   const int err = errnoOf(error);
-  return WriteFailure{
+  return FileFailure{
       russian + ": " + (err == EIO ? systemReason(error, false) : russianReason(err)),
       english + ": " + systemReason(error, true)};
 }
@@ -178,7 +178,7 @@ std::optional<std::string> readAll(HANDLE h, DWORD& error) {
   }
 }
 
-std::optional<WriteFailure> writeAll(HANDLE h, std::string_view bytes) {
+std::optional<FileFailure> writeAll(HANDLE h, std::string_view bytes) {
   size_t done = 0;
   while (done < bytes.size()) {
     const DWORD chunk = DWORD(std::min<size_t>(bytes.size() - done, 1u << 30));
@@ -193,7 +193,7 @@ std::optional<WriteFailure> writeAll(HANDLE h, std::string_view bytes) {
 
 // The temporary file as the disk now holds it, read through our own handle (nobody else may open
 // it), compared with what was written and checked.
-std::optional<WriteFailure> readBack(HANDLE h, std::string_view bytes, const ReadBackCheck& check) {
+std::optional<FileFailure> readBack(HANDLE h, std::string_view bytes, const ReadBackCheck& check) {
   DWORD error = 0;
   std::optional<std::string> written;
   LARGE_INTEGER start{};
@@ -208,8 +208,8 @@ std::optional<WriteFailure> readBack(HANDLE h, std::string_view bytes, const Rea
   else if (check)
     problem = check(*written);
   if (!problem) return std::nullopt;
-  return WriteFailure{"записанный файл не прошёл проверку: " + *problem,
-                      "the written file failed its check: " + *problem};
+  return FileFailure{"записанный файл не прошёл проверку: " + *problem,
+                     "the written file failed its check: " + *problem};
 }
 
 // A new temporary file beside the target, opened with no sharing and written through to the disk.
@@ -395,11 +395,11 @@ bool putInPlace(const std::wstring& temp, const std::wstring& target, bool exist
 
 }  // namespace
 
-std::optional<WriteFailure> detail::replaceFile(const std::string& path, std::string_view bytes,
-                                                const ReadBackCheck& check, bool readBackAsked,
-                                                const FileClaim* claim) {
+std::optional<FileFailure> detail::replaceFile(const std::string& path, std::string_view bytes,
+                                               const ReadBackCheck& check, bool readBackAsked,
+                                               const FileClaim* claim) {
   if (path.empty() || isSeparator(path.back()))
-    return WriteFailure{"не указано имя файла", "no file name given"};
+    return FileFailure{"не указано имя файла", "no file name given"};
   FileClaim ownClaim;
   if (!claim || !claim->held()) {
     claimFile(path, ownClaim);
@@ -407,31 +407,30 @@ std::optional<WriteFailure> detail::replaceFile(const std::string& path, std::st
   }
   std::optional<std::wstring> given = win32::toUtf16(path);
   if (!given)
-    return WriteFailure{"имя файла не в кодировке UTF-8", "the file name is not valid UTF-8"};
+    return FileFailure{"имя файла не в кодировке UTF-8", "the file name is not valid UTF-8"};
   // One form for the target, its folder and the temporary file beside it: a long path is
   // written whole or refused, never cut.
   const std::wstring fullTarget = fullPath(*given);
   const bool longForm = needsLongForm(fullTarget);
-  const std::optional<std::wstring> wide = systemPath(fullTarget, longForm);
+  const std::wstring wide = systemPath(fullTarget, longForm);
 
-  const DWORD attributes = GetFileAttributesW(wide->c_str());
+  const DWORD attributes = GetFileAttributesW(wide.c_str());
   bool exists = attributes != INVALID_FILE_ATTRIBUTES;
   if (!exists) {
     const DWORD error = GetLastError();
     if (error != ERROR_FILE_NOT_FOUND && error != ERROR_PATH_NOT_FOUND)
       return failure("не удалось открыть " + quoted(path), "cannot open " + path, error);
   } else if (attributes & FILE_ATTRIBUTE_DIRECTORY) {
-    return WriteFailure{quoted(path) + " — это папка, а не файл",
-                        path + " is a folder, not a file"};
+    return FileFailure{quoted(path) + " — это папка, а не файл", path + " is a folder, not a file"};
   } else if (attributes & FILE_ATTRIBUTE_READONLY) {
-    return WriteFailure{"файл " + quoted(path) + " только для чтения",
-                        path + " is read-only; nothing written"};
+    return FileFailure{"файл " + quoted(path) + " только для чтения",
+                       path + " is read-only; nothing written"};
   }
-  if (nameOf(path).empty()) return WriteFailure{"не указано имя файла", "no file name given"};
+  if (nameOf(path).empty()) return FileFailure{"не указано имя файла", "no file name given"};
   if (exists) {
     // A file that another program holds without sharing cannot be replaced: find that out
     // before anything is written (ReplaceFileW would fail only after moving files about).
-    Handle probe(CreateFileW(wide->c_str(), GENERIC_WRITE | DELETE,
+    Handle probe(CreateFileW(wide.c_str(), GENERIC_WRITE | DELETE,
                              FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
                              OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
     if (!probe.valid())
@@ -447,7 +446,7 @@ std::optional<WriteFailure> detail::replaceFile(const std::string& path, std::st
     return failure("не удалось создать файл в папке " + quoted(folder),
                    "cannot create a file in the folder " + folder, error);
 
-  std::optional<WriteFailure> problem = writeAll(file.get(), bytes);
+  std::optional<FileFailure> problem = writeAll(file.get(), bytes);
   if (!problem && (readBackAsked || check)) problem = readBack(file.get(), bytes, check);
   if (!file.close() && !problem) problem = failure("ошибка записи", "write error", GetLastError());
   // ReplaceFileW keeps these on Windows; set them anyway, as not every implementation does.
@@ -457,7 +456,7 @@ std::optional<WriteFailure> detail::replaceFile(const std::string& path, std::st
     SetFileAttributesW(temp.c_str(), attributes & kKept);
   if (!problem && replaceHookForTests) replaceHookForTests(path);
   bool changed = false;
-  if (!problem && !putInPlace(temp, *wide, exists, *claim->held(), error, changed))
+  if (!problem && !putInPlace(temp, wide, exists, *claim->held(), error, changed))
     problem = changed
                   ? detail::changedMeanwhile(path)
                   : failure("не удалось заменить " + quoted(path), "cannot replace " + path, error);
