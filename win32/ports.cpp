@@ -102,7 +102,7 @@ ScreenInfo Win32ScreenPort::screen() const {
   return info;
 }
 
-std::wstring filterList(const std::string& filter) {
+std::wstring filterList(const std::string& filter, bool showPatterns) {
   std::vector<std::wstring> parts{L""};
   for (wchar_t c : wide(filter)) {
     if (c == L'|')
@@ -113,7 +113,7 @@ std::wstring filterList(const std::string& filter) {
   std::wstring list;
   for (size_t i = 0; i + 1 < parts.size(); i += 2) {
     std::wstring patterns = parts[i + 1];
-    list += parts[i] + L" (" + patterns + L")";
+    list += showPatterns ? parts[i] + L" (" + patterns + L")" : parts[i];
     list.push_back(L'\0');
     for (wchar_t& c : patterns)
       if (c == L' ') c = L';';
@@ -128,7 +128,7 @@ Win32SaveDialogPort::Win32SaveDialogPort(std::function<HWND()> owner) : owner_(s
 
 std::optional<std::string> Win32SaveDialogPort::askSavePath(const SaveDialogRequest& request) {
   const std::wstring title = wide(request.title);
-  const std::wstring filter = filterList(request.filter);
+  const std::wstring filter = filterList(request.filter, false);
   const std::wstring offered = wide(request.offeredName);
   // "." is the process's current folder as it is now.
   const std::wstring folder =
@@ -154,7 +154,7 @@ Win32OpenDialogPort::Win32OpenDialogPort(std::function<HWND()> owner) : owner_(s
 
 std::optional<std::string> Win32OpenDialogPort::askOpenPath(const OpenDialogRequest& request) {
   const std::wstring title = wide(request.title);
-  const std::wstring filter = filterList(request.filter);
+  const std::wstring filter = filterList(request.filter, true);
   const std::wstring folder = request.initialDir == "." || request.initialDir.empty()
                                   ? currentFolder()
                                   : wide(request.initialDir);

@@ -51,9 +51,10 @@ class Win32ScreenPort final : public ScreenPort {
 };
 
 // A dialog request's filter (elements/ports.h) as the list GetSaveFileNameW and GetOpenFileNameW
-// take: each description followed by its patterns in brackets, as on Linux, then the patterns
-// joined by ";", each part ended by NUL and the list by a second NUL.
-std::wstring filterList(const std::string& filter);
+// take: each description (followed by its patterns in brackets where `showPatterns`, as the open
+// dialog shows them on Linux; the save dialog's "All" stands alone), then the patterns joined by
+// ";", each part ended by NUL and the list by a second NUL.
+std::wstring filterList(const std::string& filter, bool showPatterns);
 
 // GetSaveFileNameW, its settings kept from the first ask on, so the filter the user last chose
 // stays chosen. The path buffer holds 261 characters and the end mark; a longer path fails the

@@ -162,6 +162,8 @@ TEST_F(AccessibilityTest, EveryCommandIsWithinReachOfTheKeys) {
   SetFocus(save);
   DialogUser::during([&] { key(save, WM_KEYDOWN, VK_RETURN); }, file.wstring(), IDCANCEL);
   EXPECT_TRUE(DialogUser::answered);
+  EXPECT_EQ(DialogUser::filters,
+            std::vector<std::wstring>{L"All"});  // the one type, as it is named
   EXPECT_TRUE(fs::exists(file));
   fs::remove(file);
 }
