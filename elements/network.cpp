@@ -163,18 +163,6 @@ DataOutput& Element::addDataOutput(DataOutput::Fn fn, size_t tag) {
   return dataOutputs_.emplace_back(net_.arena(), fn, this, tag == size_t(-1) ? index : tag);
 }
 
-DataOutput& Element::addDataOutput(Getter g) {
-  if (!functions_) functions_ = std::make_unique<Functions>();
-  functions_->getters.push_back(std::move(g));
-  return addDataOutput(&runGetter, functions_->getters.size() - 1);
-}
-
-const TData& Element::runGetter(Element& e, size_t tag, int wire) {
-  TData& answer = e.functions_->answers[{tag, wire}];
-  answer = e.functions_->getters[tag](wire);
-  return answer;
-}
-
 void Element::reservePoints(size_t inputs, size_t outputs, size_t dataInputs, size_t dataOutputs) {
   // Taken in the order a handler uses them: its outputs and data inputs beside its fields.
   Arena& arena = net_.arena();

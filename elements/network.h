@@ -12,7 +12,6 @@
 
 #include <cstddef>
 #include <functional>
-#include <map>
 #include <memory>
 #include <new>
 #include <stdexcept>
@@ -258,7 +257,6 @@ class Element {
 
   // A handler that gets its own copy of the arriving value, which its reads may use up.
   using Handler = std::function<void(TData&)>;
-  using Getter = std::function<TData(int wire)>;
 
  protected:
   // An input handled by a member function of the element, `void (T::*)(Event&)` or
@@ -282,7 +280,6 @@ class Element {
     return addDataOutput(&answer<Method>, tag);
   }
   DataOutput& addDataOutput(DataOutput::Fn fn, size_t tag = size_t(-1));
-  DataOutput& addDataOutput(Getter g);
   DataOutput& addDataOutput() { return addDataOutput(DataOutput::Fn(nullptr)); }
 
   // The element's own points by the numbers it made them with: no range check on the hot path.
@@ -317,7 +314,6 @@ class Element {
       return (static_cast<T&>(e).*Method)(wire);
   }
   static void runHandler(Element& e, size_t tag, Event& event);
-  static const TData& runGetter(Element& e, size_t tag, int wire);
 
   template <class T>
   static T& at(PointList<T>& points, size_t i, const char* kind) {
@@ -325,13 +321,9 @@ class Element {
     return points[i];
   }
 
-  // Handlers and getters given as std::function, for the rare element written that way.
+  // Handlers given as std::function, for the rare element written that way.
   struct Functions {
     std::vector<Handler> handlers;
-    std::vector<Getter> getters;
-    // What each getter last gave on each wire, for the reference it returns: one read must not
-    // change what another wire's read gave.
-    std::map<std::pair<size_t, int>, TData> answers;
   };
 
   // What a handler reaches for first (its outputs and data inputs) comes first, so that a

@@ -20,13 +20,13 @@ namespace {
 // A panel that has not computed yet answers nothing on every wire.
 class FakeInterval : public Element {
  public:
-  explicit FakeInterval(Network& net) : Element(net) {
-    addDataOutput([this](int w) { return w >= 0 && w < 4 ? wires[size_t(w)] : TData(); });
-  }
+  explicit FakeInterval(Network& net) : Element(net) { addDataOutput<&FakeInterval::wire>(); }
+  const TData& wire(int w) { return w >= 0 && w < 4 ? wires[size_t(w)] : kNone; }
   void set(const char* on, const char* off, const char* pulse, int32_t box) {
     wires = {on, off, pulse, box};
   }
   std::array<TData, 4> wires = {"0000", "0000", "00", int32_t(0)};
+  const TData kNone;
 };
 
 std::string repeat(const std::string& s, int n) {

@@ -124,10 +124,10 @@ TEST_F(KindsTest, ChannelsBundlesAndCables) {
 
 TEST_F(KindsTest, CableReadsEachWireLiveAndBitsMakeANumber) {
   struct Source : Element {
-    explicit Source(Network& n) : Element(n) {
-      addDataOutput([this](int wire) { return wire >= 0 && wire < 4 ? values[wire] : TData(); });
-    }
+    explicit Source(Network& n) : Element(n) { addDataOutput<&Source::wire>(); }
+    const TData& wire(int w) { return w >= 0 && w < 4 ? values[w] : none; }
     TData values[4] = {"0000", "01E0", TData(), int32_t(1)};
+    const TData none;
   } source(net);
   THIDataCable cable(net);
   THIBitsToNumber bits(net, 8);
