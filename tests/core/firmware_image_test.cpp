@@ -162,14 +162,14 @@ TEST(FirmwareImageTest, RandomSettingsRoundTrip) {
 TEST(FirmwareImageTest, ModesFollowTheWindowsPictures) {
   struct Case {
     IntervalSettings interval;
-    Mode mode;
+    IntervalMode mode;
   } cases[] = {
-      {{hm(8, 0), hm(17, 30), false, 0}, Mode::OnOff},
-      {{hm(22, 0), hm(6, 0), false, 0}, Mode::OffOn},
-      {{hm(12, 15), hm(12, 15), false, 0}, Mode::Off},
-      {{hm(8, 0), hm(17, 30), false, 200}, Mode::OnOff},  // the pulse length alone does nothing
-      {{hm(8, 0), hm(17, 30), true, 0}, Mode::None},
-      {{hm(8, 0), hm(8, 0), true, 5}, Mode::Pulse},
+      {{hm(8, 0), hm(17, 30), false, 0}, kModeOnOff},
+      {{hm(22, 0), hm(6, 0), false, 0}, kModeOffOn},
+      {{hm(12, 15), hm(12, 15), false, 0}, kModeOff},
+      {{hm(8, 0), hm(17, 30), false, 200}, kModeOnOff},  // the pulse length alone does nothing
+      {{hm(8, 0), hm(17, 30), true, 0}, kModeNone},
+      {{hm(8, 0), hm(8, 0), true, 5}, kModePulse},
   };
   for (const auto& c : cases) EXPECT_EQ(modeOf(c.interval), c.mode) << modeName(c.mode);
 }
