@@ -23,6 +23,7 @@
 #include "firmware/patch.h"
 #include "save/file_writer.h"
 #include "tests/cli/process.h"
+#include "tests/support/hex_oracle.h"
 
 extern char** environ;
 
@@ -343,10 +344,10 @@ struct EepromPart {
 
 EepromPart eepromPart(const std::string& hexText) {
   EepromPart part;
-  auto memory = fw::readMemory(hexText);
+  auto memory = fw::oracleRead(hexText);
   EXPECT_TRUE(memory) << memory.error().text();
   if (!memory) return part;
-  for (const auto& [address, value] : fw::valuesOf(*memory)) {
+  for (const auto& [address, value] : memory->values()) {
     if (address >= fw::kRegionStart && address < fw::kRegionEnd)
       part.bytes.push_back(value);
     else
