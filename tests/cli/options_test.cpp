@@ -7,6 +7,7 @@
 #include <random>
 
 #include "tests/support/options_line.h"
+#include "tests/support/random_settings.h"
 
 namespace tc::cli {
 namespace {
@@ -17,18 +18,8 @@ constexpr int hm(int h, int m) { return h * 60 + m; }
 
 TEST(OptionsTest, RandomSettingsGoThroughTheirLineAndBack) {
   std::mt19937 rng(20240611);
-  auto pick = [&](int lo, int hi) { return std::uniform_int_distribution<int>(lo, hi)(rng); };
   for (int run = 0; run < 300; ++run) {
-    TimerSettings s;
-    for (auto& i : s.intervals) {
-      // Often at the start value, so that omitted options are exercised too.
-      i.on = pick(0, 3) == 0 ? 0 : pick(0, kLastMinute);
-      i.off = pick(0, 3) == 0 ? 0 : pick(0, kLastMinute);
-      i.pulse = pick(0, 1);
-      i.pulseLength = pick(0, 2) == 0 ? 0 : pick(0, 255);
-    }
-    s.reset = pick(0, 2) == 0 ? 0 : pick(0, kLastMinute);
-    s.correction = pick(0, 2) == 0 ? 0 : pick(kMinCorrection, kMaxCorrection);
+    const TimerSettings s = randomSettings(rng);
     const std::string line = optionsLine(s);
     auto parsed = parseOptionsLine(line);
     ASSERT_TRUE(parsed) << line << ": " << parsed.error().text();

@@ -5,26 +5,12 @@
 
 #include "firmware/intel_hex.h"
 #include "firmware/settings.h"
+#include "tests/support/random_settings.h"
 
 namespace tc::firmware {
 namespace {
 
 constexpr int hm(int h, int m) { return h * 60 + m; }
-
-TimerSettings randomSettings(std::mt19937& rng) {
-  auto pick = [&](int lo, int hi) { return std::uniform_int_distribution<int>(lo, hi)(rng); };
-  TimerSettings s;
-  for (auto& i : s.intervals) {
-    // Often leave values at their start value, so that omitted options are exercised too.
-    i.on = pick(0, 3) == 0 ? 0 : pick(0, kLastMinute);
-    i.off = pick(0, 3) == 0 ? 0 : pick(0, kLastMinute);
-    i.pulse = pick(0, 1);
-    i.pulseLength = pick(0, 2) == 0 ? 0 : pick(0, 255);
-  }
-  s.reset = pick(0, 2) == 0 ? 0 : pick(0, kLastMinute);
-  s.correction = pick(0, 2) == 0 ? 0 : pick(kMinCorrection, kMaxCorrection);
-  return s;
-}
 
 TEST(FirmwareImageTest, MapExamples) {
   struct Case {
