@@ -113,9 +113,11 @@ inline Result<OracleMemory> oracleRead(std::string_view text) {
   bool segmented = false;
   for (const Line& r : records) {
     const std::uint8_t* b = r.bytes.data();
-    const std::uint32_t high = std::uint32_t(b[4]) << 8 | b[5];
-    if (b[3] == 0x02) base = high * 16, segmented = true;
-    if (b[3] == 0x04) base = high << 16, segmented = false;
+    if (b[3] == 0x02 || b[3] == 0x04) {  // two data bytes, checked above
+      const std::uint32_t high = std::uint32_t(b[4]) << 8 | b[5];
+      segmented = b[3] == 0x02;
+      base = segmented ? high * 16 : high << 16;
+    }
     if (b[3] != 0x00) continue;
     const std::uint32_t offset = std::uint32_t(b[1]) << 8 | b[2];
     for (std::uint32_t i = 0; i < b[0]; ++i) {
