@@ -43,11 +43,8 @@ std::vector<AccessibleEntry> makeTable() {
     const std::string key = "interval" + std::to_string(n);
     table.push_back({key, IntervalPanel::captionOf(n), {}, -1});
     // At start every entry is 0 and the box not ticked.
-    static constexpr IntervalMode kModes[] = {kModeOff, kModeOnOff, kModePulse, kModeNone,
-                                              kModeOffOn};
-    for (size_t i = 0; i < IntervalPanel::kPictureNames.size(); ++i)
-      table.push_back(
-          {key + "/" + IntervalPanel::kPictureNames[i], modeSpeech(n, kModes[i], 0, 0, 0), {}, -1});
+    for (const auto& picture : IntervalPanel::kPictures)
+      table.push_back({key + "/" + picture.name, modeSpeech(n, picture.mode, 0, 0, 0), {}, -1});
   }
   table.push_back({"ResetFrame", "Время при сбросе", {}, -1});
   table.push_back({"CorrectionFrame", "Коррекция хода", {}, -1});

@@ -4,9 +4,9 @@
 
 #include "app/headless.h"
 #include "bench/alloc_count.h"
-#include "bench/plain_encoder.h"
 #include "intervals/interval_panel.h"
 #include "save/str_list.h"
+#include "tests/support/plain_encoder.h"
 
 namespace {
 
@@ -31,14 +31,14 @@ void BM_KeystrokeToHexLines(benchmark::State& state) {
 BENCHMARK(BM_KeystrokeToHexLines);
 
 void BM_PlainEncoder(benchmark::State& state) {
-  bench::PlainEntries entries;
-  bench::PlainOutput out;
+  tc::plain::Entries entries;
+  tc::plain::Output out;
   const std::string firstLine = tc::HeadlessCalculator().lines().at(0);
   int i = 0;
   const long before = bench::allocations.load();
   for (auto _ : state) {
     entries.onMinutes[3] = kMinutes[i++ % 60];
-    bench::encode(entries, out, firstLine);
+    tc::plain::encode(entries, out, firstLine);
     benchmark::DoNotOptimize(out.lines.data());
   }
   state.counters["allocs"] = benchmark::Counter(double(bench::allocations.load() - before),

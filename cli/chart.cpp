@@ -6,7 +6,6 @@
 #include "app/day_chart_feed.h"
 #include "app/headless.h"
 #include "firmware/intel_hex.h"
-#include "firmware/options.h"
 #include "intervals/day_chart.h"
 #include "save/file_io.h"
 
@@ -68,18 +67,6 @@ int terminalColumns() {
   return 80;
 }
 
-// The settings as options, in the order given, for the options parser's checks.
-std::vector<std::string> asArgs(
-    const std::vector<std::pair<const char*, const std::vector<std::string>*>>& given) {
-  std::vector<std::string> args;
-  for (const auto& [option, values] : given)
-    for (const std::string& v : *values) {
-      args.push_back(option);
-      args.push_back(v);
-    }
-  return args;
-}
-
 }  // namespace
 
 ChartCommand::ChartCommand(CLI::App& app) {
@@ -93,27 +80,11 @@ ChartCommand::ChartCommand(CLI::App& app) {
   command_->add_option("FILE", file_,
                        "A saved file or a whole firmware HEX file to chart instead of settings "
                        "options; - for standard input");
-  const char* group = "Settings (entries not given keep the window's start values)";
-  command_->add_option("-i,--interval", intervals_, "Interval K switches on and off at these times")
-      ->type_name("K=HH:MM-HH:MM")
-      ->allow_extra_args(false)
-      ->group(group);
-  command_->add_option("-p,--pulse", pulses_, "Tick interval K's pulse box, a pulse of S seconds")
-      ->type_name("K=S")
-      ->allow_extra_args(false)
-      ->group(group);
-  command_->add_option("--pulse-length", pulseLengths_, "Interval K's pulse length, box not ticked")
-      ->type_name("K=S")
-      ->allow_extra_args(false)
-      ->group(group);
-  command_->add_option("-r,--reset", resets_, "The time at reset (not drawn)")
-      ->type_name("HH:MM")
-      ->allow_extra_args(false)
-      ->group(group);
-  command_->add_option("-c,--correction", corrections_, "Clock correction in steps (not drawn)")
-      ->type_name("N")
-      ->allow_extra_args(false)
-      ->group(group);
+  addSettingsOptions(*command_, settings_,
+                     {"Interval K switches on and off at these times",
+                      "Tick interval K's pulse box, a pulse of S seconds",
+                      "Interval K's pulse length, box not ticked", "The time at reset (not drawn)",
+                      "Clock correction in steps (not drawn)"});
   command_
       ->add_option("--svg", svg_,
                    "Write the chart as an SVG picture to FILE (- for standard output) instead")
@@ -131,18 +102,13 @@ ChartCommand::ChartCommand(CLI::App& app) {
 
 int ChartCommand::run() const {
   namespace fw = tc::firmware;
-  const std::vector<std::string> args = asArgs({{"-i", &intervals_},
-                                                {"-p", &pulses_},
-                                                {"--pulse-length", &pulseLengths_},
-                                                {"-r", &resets_},
-                                                {"-c", &corrections_}});
-  if (!file_.empty() && !args.empty())
+  if (!file_.empty() && settings_.any())
     return fail("chart: give settings options or FILE, not both");
   if (command_->get_option("--svg")->count() > 0 && svg_.empty())
     return fail("--svg: the file name is empty");
   std::optional<int> now;
   if (!now_.empty()) {
-    auto t = fw::parseTime(now_, "--now");
+    auto t = parseTime(now_, "--now");
     if (!t) return fail(t.error().text());
     now = *t * 60;
   }
@@ -158,7 +124,7 @@ int ChartCommand::run() const {
                   decoded.error().text());
     settings = *decoded;
   } else {
-    auto parsed = fw::parseOptions(args);
+    auto parsed = parseSettings(settings_);
     if (!parsed) return fail(parsed.error().text());
     settings = *parsed;
   }

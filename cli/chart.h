@@ -5,6 +5,8 @@
 #include <string>
 #include <vector>
 
+#include "cli/options.h"
+
 namespace tc::cli {
 
 class ChartCommand {
@@ -17,7 +19,7 @@ class ChartCommand {
 
  private:
   CLI::App* command_;
-  std::vector<std::string> intervals_, pulses_, pulseLengths_, resets_, corrections_;
+  SettingsArgs settings_;
   std::string file_, svg_, now_;
   bool ascii_ = false;
 };

@@ -13,9 +13,9 @@
 #include "app/accessible_names.h"
 #include "app/headless.h"
 #include "cli/chart.h"
+#include "cli/options.h"
 #include "firmware/asm_source.h"
 #include "firmware/intel_hex.h"
-#include "firmware/options.h"
 #include "firmware/settings.h"
 #include "save/file_io.h"
 #include "save/firmware_file.h"
@@ -49,94 +49,16 @@ Result<std::string> readFile(const std::string& path) {
 
 std::string shownName(const std::string& path) { return path == "-" ? "standard input" : path; }
 
-// The settings options as given, before their values are checked.
-struct SettingsArgs {
-  std::vector<std::string> intervals, pulses, pulseLengths, resets, corrections;
+using tc::cli::SettingsArgs;
 
-  bool any() const {
-    return !intervals.empty() || !pulses.empty() || !pulseLengths.empty() || !resets.empty() ||
-           !corrections.empty();
-  }
-};
-
-void addSettingsOptions(CLI::App& app, SettingsArgs& a,
-                        const char* group =
-                            "Settings (entries not given keep the window's "
-                            "start values)") {
-  app.add_option("-i,--interval", a.intervals,
-                 "Interval K (1 to 8) switches on at the first time and off at the second, "
-                 "HH:MM 00:00 to 23:59 (8:00 and 08:00 alike); may be repeated")
-      ->type_name("K=HH:MM-HH:MM")
-      ->group(group);
-  app.add_option("-p,--pulse", a.pulses,
-                 "Tick interval K's pulse box with a pulse of S seconds (0 to 255)")
-      ->type_name("K=S")
-      ->group(group);
-  app.add_option("--pulse-length", a.pulseLengths,
-                 "Set interval K's pulse length to S seconds (0 to 255), box not ticked")
-      ->type_name("K=S")
-      ->group(group);
-  app.add_option("-r,--reset", a.resets, "The time at reset, 00:00 to 23:59")
-      ->type_name("HH:MM")
-      ->group(group);
-  app.add_option("-c,--correction", a.corrections,
-                 "Clock correction in steps of 2.6367 s a day, -99 to 999: 12, -5, +7, $ff, 0xA")
-      ->type_name("N")
-      ->group(group);
-  // One value after each option: "-i 1=8:00-9:00 2=..." is a mistake, not two intervals.
-  for (const char* name : {"-i", "-p", "--pulse-length", "-r", "-c"})
-    app.get_option(name)->allow_extra_args(false);
-}
-
-// The options applied to `base`: the window's start values, or for patch the settings the
-// firmware file already holds. What is not named keeps its value from `base`.
-Result<TimerSettings> checkSettings(const SettingsArgs& a, TimerSettings base = {}) {
-  namespace fw = tc::firmware;
-  TimerSettings s = base;
-  std::array<bool, fw::kIntervalCount> timesGiven{}, pulseGiven{};
-  auto twice = [](const std::string& option, const std::string& what) {
-    return Error{"option " + option + ": " + what + " given twice; give it once"};
-  };
-  for (const std::string& v : a.intervals) {
-    auto t = fw::parseIntervalTimes(v, "-i/--interval");
-    if (!t) return t.error();
-    if (timesGiven[t->interval - 1])
-      return twice("-i/--interval",
-                   "the times of interval " + std::to_string(t->interval) + " are");
-    timesGiven[t->interval - 1] = true;
-    s.intervals[t->interval - 1].on = t->on;
-    s.intervals[t->interval - 1].off = t->off;
-  }
-  auto pulses = [&](const std::vector<std::string>& values, const char* option,
-                    bool ticked) -> std::optional<Error> {
-    for (const std::string& v : values) {
-      auto p = fw::parseIntervalPulse(v, option);
-      if (!p) return p.error();
-      if (pulseGiven[p->interval - 1])
-        return twice(option, "the pulse of interval " + std::to_string(p->interval) +
-                                 " is (by -p/--pulse or --pulse-length)");
-      pulseGiven[p->interval - 1] = true;
-      s.intervals[p->interval - 1].pulse = ticked;
-      s.intervals[p->interval - 1].pulseLength = p->seconds;
-    }
-    return std::nullopt;
-  };
-  if (auto error = pulses(a.pulses, "-p/--pulse", true)) return *error;
-  if (auto error = pulses(a.pulseLengths, "--pulse-length", false)) return *error;
-  if (a.resets.size() > 1) return twice("-r/--reset", "the time at reset is");
-  if (!a.resets.empty()) {
-    auto t = fw::parseTime(a.resets.front(), "-r/--reset");
-    if (!t) return t.error();
-    s.reset = *t;
-  }
-  if (a.corrections.size() > 1) return twice("-c/--correction", "the correction is");
-  if (!a.corrections.empty()) {
-    auto c = fw::parseCorrection(a.corrections.front(), "-c/--correction");
-    if (!c) return c.error();
-    s.correction = *c;
-  }
-  return s;
-}
+// What the settings options do without a command and for patch.
+constexpr tc::cli::SettingsHelp kSettingsHelp = {
+    "Interval K (1 to 8) switches on at the first time and off at the second, "
+    "HH:MM 00:00 to 23:59 (8:00 and 08:00 alike); may be repeated",
+    "Tick interval K's pulse box with a pulse of S seconds (0 to 255)",
+    "Set interval K's pulse length to S seconds (0 to 255), box not ticked",
+    "The time at reset, 00:00 to 23:59",
+    "Clock correction in steps of 2.6367 s a day, -99 to 999: 12, -5, +7, $ff, 0xA"};
 
 // The six EEPROM records out of the window's eight lines, checked against the settings' own
 // encoding: should the two ever disagree, no byte is written rather than a wrong one.
@@ -168,7 +90,8 @@ int generate(const TimerSettings& settings, const std::string& output, Printed p
   }
   if (printed == Printed::Asm) {
     // The records were just checked against this very encoding.
-    std::cout << tc::firmware::asmSource(*tc::firmware::encodeImage(settings), settings);
+    std::cout << tc::firmware::asmSource(*tc::firmware::encodeImage(settings),
+                                         tc::cli::optionsLine(settings));
     return 0;
   }
   if (output.empty()) {
@@ -200,9 +123,9 @@ int decode(const std::string& path, bool options, bool assembler) {
                        : Result<TimerSettings>(read.error());
   if (!settings) return fail(shownName(path) + ": " + settings.error().text());
   if (assembler)
-    std::cout << tc::firmware::asmSource(read->image, *settings);
+    std::cout << tc::firmware::asmSource(read->image, tc::cli::optionsLine(*settings));
   else if (options)
-    std::cout << tc::firmware::optionsLine(*settings) << "\n";
+    std::cout << tc::cli::optionsLine(*settings) << "\n";
   else
     std::cout << tc::firmware::describe(*settings);
   return 0;
@@ -249,7 +172,7 @@ int patch(const std::string& firmwarePath, const std::string& output, const Sett
     }
     if (*held) base = **held;
   }
-  auto settings = checkSettings(args, base);
+  auto settings = tc::cli::parseSettings(args, base);
   if (!settings) return fail(settings.error().text());
 
   tc::HeadlessCalculator calc(*settings);
@@ -385,7 +308,7 @@ int run(int argc, char** argv) {
   SettingsArgs genArgs;
   std::string output;
   bool code = false;
-  addSettingsOptions(app, genArgs);
+  tc::cli::addSettingsOptions(app, genArgs, kSettingsHelp);
   auto* outOpt =
       app.add_option("-o,--output", output, "Write the lines to FILE as the window saves them")
           ->type_name("FILE");
@@ -430,9 +353,9 @@ int run(int argc, char** argv) {
   patchCmd->add_flag("--from-start", fromStart,
                      "Start from the window's start values instead of the settings FIRMWARE "
                      "holds: what the options do not name is reset");
-  addSettingsOptions(*patchCmd, patchArgs,
-                     "Settings (what is not given keeps its value in "
-                     "FIRMWARE; with --from-start, the start value)");
+  tc::cli::addSettingsOptions(*patchCmd, patchArgs, kSettingsHelp,
+                              "Settings (what is not given keeps its value in "
+                              "FIRMWARE; with --from-start, the start value)");
 
   const tc::cli::ChartCommand chart(app);
   CLI::App* controlsCmd = app.add_subcommand(
@@ -499,7 +422,7 @@ int run(int argc, char** argv) {
   if (decodeCmd->parsed()) return decode(decodePath, asOptions, decodeAsm);
 
   // The options are checked before any file is read.
-  auto settings = checkSettings(generating ? genArgs : patchArgs);
+  auto settings = tc::cli::parseSettings(generating ? genArgs : patchArgs);
   if (!settings) return fail(settings.error().text());
   if (generating)
     return generate(*settings, output,

@@ -39,7 +39,8 @@ set_source_files_properties(win32/timercalc.rc win32/timercalc-cli.rc PROPERTIES
   OBJECT_DEPENDS "${CMAKE_SOURCE_DIR}/win32/version.rc;${CMAKE_SOURCE_DIR}/CMakeLists.txt;${CMAKE_BINARY_DIR}/win32/version_strings.h")
 
 enable_language(RC)
-add_executable(timercalc-cli cli/main.cpp cli/chart.cpp cli/windows_console.cpp win32/timercalc-cli.rc)
+add_executable(timercalc-cli cli/main.cpp cli/chart.cpp cli/options.cpp cli/windows_console.cpp
+               win32/timercalc-cli.rc)
 target_include_directories(timercalc-cli SYSTEM PRIVATE ${TIMERCALC_CLI11_ONLY})
 target_include_directories(timercalc-cli PRIVATE ${CMAKE_BINARY_DIR}/win32)  # version_strings.h
 target_link_libraries(timercalc-cli PRIVATE timercalc_core shell32)

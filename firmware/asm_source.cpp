@@ -2,15 +2,11 @@
 
 #include <cstdio>
 
-#include "firmware/options.h"
-
 namespace tc::firmware {
 
-std::string asmSource(const EepromImage& image, const TimerSettings& settings) {
-  const std::string options = optionsLine(settings);
-  std::string text =
-      "; timer EEPROM settings: " + (options.empty() ? std::string("the start values") : options) +
-      "\n";
+std::string asmSource(const EepromImage& image, std::string_view named) {
+  std::string text = "; timer EEPROM settings: " +
+                     (named.empty() ? std::string("the start values") : std::string(named)) + "\n";
   char line[32];
   std::snprintf(line, sizeof line, "\tORG\t0x%04X\n", kEepromOrigin);
   text += line;

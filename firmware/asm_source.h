@@ -3,6 +3,7 @@
 #pragma once
 
 #include <string>
+#include <string_view>
 
 #include "firmware/settings.h"
 
@@ -11,9 +12,9 @@ namespace tc::firmware {
 // The data EEPROM's place in the PIC's program address space; a HEX file shows it doubled (0x4200).
 inline constexpr unsigned kEepromOrigin = 0x2100;
 
-// A comment line naming the settings (as the options that reproduce them), ORG 0x2100, then six
-// DE lines of eight bytes each, "0x" hexadecimal; every line ends with "\n". Directives are
-// indented, as both gpasm and the vendor's assembler want them.
-std::string asmSource(const EepromImage& image, const TimerSettings& settings);
+// A comment line naming the settings as `named` gives them (empty for the start values), ORG
+// 0x2100, then six DE lines of eight bytes each, "0x" hexadecimal; every line ends with "\n".
+// Directives are indented, as both gpasm and the vendor's assembler want them.
+std::string asmSource(const EepromImage& image, std::string_view named);
 
 }  // namespace tc::firmware

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <cstdio>
+#include <map>
 
 namespace tc::firmware {
 namespace {
@@ -29,6 +30,12 @@ std::string shownChar(char c) {
   return "the byte " + hexByte(u);
 }
 
+// One line of a file: its text and its own line end ("\r\n", "\n" or "").
+struct TextLine {
+  std::string_view content;
+  std::string_view ending;
+};
+
 // The line that starts at `pos`; `pos` moves past its line end.
 TextLine nextLine(std::string_view text, std::size_t& pos) {
   const std::size_t nl = text.find('\n', pos);
@@ -47,13 +54,6 @@ TextLine nextLine(std::string_view text, std::size_t& pos) {
   }
   pos = nl + 1;
   return line;
-}
-
-std::vector<TextLine> splitLines(std::string_view text) {
-  std::vector<TextLine> lines;
-  lines.reserve(std::size_t(std::count(text.begin(), text.end(), '\n')) + 1);
-  for (std::size_t pos = 0; pos < text.size();) lines.push_back(nextLine(text, pos));
-  return lines;
 }
 
 // A record whose digits, byte count and checksum are right: its fields, and its type checked.
@@ -243,6 +243,31 @@ class RecordReader {
   bool segmented_ = false;
 };
 
+// Calls onLine(record, begin, line) for every line up to and including the end-of-file record,
+// with the record it holds (nullptr for a text line) and where it starts in `text`. A record's
+// bytes view `pool`: only the latest record's, unless `keepAll`, for which `pool` must have room
+// for every byte of the text. Fails at the first malformed record, or when there is none.
+template <class OnLine>
+std::optional<Error> eachRecord(std::string_view text, std::vector<std::uint8_t>& pool,
+                                bool keepAll, OnLine onLine) {
+  RecordReader reader(pool);
+  bool any = false;
+  std::size_t index = 0;
+  for (std::size_t pos = 0; pos < text.size(); ++index) {
+    const std::size_t begin = pos;
+    const TextLine line = nextLine(text, pos);
+    if (!keepAll) pool.clear();
+    auto r = reader.read(line.content, index);
+    if (!r) return r.error();
+    const Record* rec = *r ? &**r : nullptr;
+    any = any || rec;
+    onLine(rec, begin, pos - begin, line);
+    if (rec && rec->type == kEndOfFile) break;
+  }
+  if (!any) return Error{"the file holds no Intel HEX records"};
+  return std::nullopt;
+}
+
 // A stretch of consecutive addresses given by one record (a record that wraps gives two).
 struct Piece {
   std::uint64_t start;
@@ -265,17 +290,15 @@ void addPieces(const Record& r, std::vector<Piece>& pieces) {
   }
 }
 
-// Which bytes keep their line: all of them, or only the EEPROM region's (a large file's lines
-// would take as much room as its bytes, and only the region's are ever named).
-enum class Lines { All, Region };
-
 bool touchesRegion(std::uint64_t start, std::uint64_t size) {
   return start < kRegionEnd && start + size > kRegionStart;
 }
 
 // The exact rule for files whose records overlap: the first record to give an address holds it,
-// and a later one that gives it another value is the error.
-Result<Memory> loadOverlapping(const std::vector<Piece>& inFileOrder, Lines lines) {
+// and a later one that gives it another value is the error. Only the EEPROM region's bytes keep
+// their line: a large file's lines would take as much room as its bytes, and only the region's
+// are ever named.
+Result<Memory> loadOverlapping(const std::vector<Piece>& inFileOrder) {
   struct SourcedByte {
     std::uint8_t value;
     int line;
@@ -295,7 +318,7 @@ Result<Memory> loadOverlapping(const std::vector<Piece>& inFileOrder, Lines line
     if (m.runs.empty() || std::uint64_t(m.runs.back().start) + m.runs.back().bytes.size() != a)
       m.runs.push_back({a, {}});
     m.runs.back().bytes.push_back(b.value);
-    if (lines == Lines::Region && !touchesRegion(a, 1)) continue;
+    if (!touchesRegion(a, 1)) continue;
     SourceSpan* last = m.sources.empty() ? nullptr : &m.sources.back();
     if (last && last->line == b.line && std::uint64_t(last->start) + last->size == a)
       ++last->size;
@@ -305,7 +328,7 @@ Result<Memory> loadOverlapping(const std::vector<Piece>& inFileOrder, Lines line
   return m;
 }
 
-Result<Memory> memoryOf(std::vector<Piece> pieces, Lines lines) {
+Result<Memory> memoryOf(std::vector<Piece> pieces) {
   std::vector<Piece> sorted;
   const bool ordered =
       std::is_sorted(pieces.begin(), pieces.end(),
@@ -318,83 +341,36 @@ Result<Memory> memoryOf(std::vector<Piece> pieces, Lines lines) {
   const std::vector<Piece>& byAddress = ordered ? pieces : sorted;
   std::uint64_t end = 0;
   for (const Piece& p : byAddress) {
-    if (p.start < end) return loadOverlapping(pieces, lines);
+    if (p.start < end) return loadOverlapping(pieces);
     end = p.start + p.size;
   }
   Memory m;
-  if (lines == Lines::All) m.sources.reserve(byAddress.size());
   for (const Piece& p : byAddress) {
     if (m.runs.empty() ||
         std::uint64_t(m.runs.back().start) + m.runs.back().bytes.size() != p.start)
       m.runs.push_back({std::uint32_t(p.start), {}});
     m.runs.back().bytes.insert(m.runs.back().bytes.end(), p.data, p.data + p.size);
-    if (lines == Lines::All || touchesRegion(p.start, p.size))
+    if (touchesRegion(p.start, p.size))
       m.sources.push_back({std::uint32_t(p.start), p.size, p.line});
   }
   return m;
 }
 
-}  // namespace
-
-Result<HexFile> parseHex(std::string_view bytes) {
-  HexFile f;
-  if (auto e = unreadable(bytes, &f.bom)) return *e;
-  f.lines = splitLines(bytes);
-
-  auto pool = std::make_shared<std::vector<std::uint8_t>>();
-  pool->reserve(bytes.size() / 2 + 1);  // every decoded byte takes two characters
-  RecordReader reader(*pool);
-  f.records.reserve(f.lines.size());
-  for (std::size_t i = 0; i < f.lines.size(); ++i) {
-    auto r = reader.read(f.lines[i].content, i);
-    if (!r) return r.error();
-    if (!*r) continue;
-    f.records.push_back(std::move(**r));
-    if (f.records.back().type == kEndOfFile) {
-      f.endRecord = f.records.size() - 1;
-      break;
-    }
-  }
-  if (f.records.empty()) return Error{"the file holds no Intel HEX records"};
-  f.bytes = std::move(pool);
-  return f;
-}
-
-Result<Memory> loadMemory(const HexFile& file, bool everyLine) {
-  std::vector<Piece> pieces;
-  pieces.reserve(file.records.size());
-  for (const Record& r : file.records) addPieces(r, pieces);
-  return memoryOf(std::move(pieces), everyLine ? Lines::All : Lines::Region);
-}
-
-Result<Memory> readMemory(std::string_view bytes, bool* missingEnd) {
-  if (missingEnd) *missingEnd = false;
-  bool sawEnd = false;
-  if (auto e = unreadable(bytes, nullptr)) return *e;
+// Every data byte of a text already read once without error, for a file whose records overlap
+// or go back.
+Result<Memory> everyByte(std::string_view text) {
   std::vector<std::uint8_t> pool;
-  pool.reserve(bytes.size() / 2 + 1);
-  RecordReader reader(pool);
+  pool.reserve(text.size() / 2 + 1);  // every decoded byte takes two characters
   std::vector<Piece> pieces;
-  bool any = false;
-  std::size_t index = 0;
-  for (std::size_t pos = 0; pos < bytes.size(); ++index) {
-    auto r = reader.read(nextLine(bytes, pos).content, index);
-    if (!r) return r.error();
-    if (!*r) continue;
-    any = true;
-    addPieces(**r, pieces);
-    if ((*r)->type == kEndOfFile) {
-      sawEnd = true;
-      break;
-    }
-  }
-  if (!any) return Error{"the file holds no Intel HEX records"};
-  if (missingEnd && !sawEnd) {
-    *missingEnd = true;
-    return Error{"the file has no end-of-file record"};
-  }
-  return memoryOf(std::move(pieces), Lines::Region);
+  auto e = eachRecord(text, pool, true,
+                      [&](const Record* rec, std::size_t, std::size_t, const TextLine&) {
+                        if (rec) addPieces(*rec, pieces);
+                      });
+  if (e) return *e;
+  return memoryOf(std::move(pieces));
 }
+
+}  // namespace
 
 void OutsideDigest::add(std::uint32_t address, const std::uint8_t* data, std::size_t n) {
   // A polynomial over the bytes with an odd multiplier: a change in one term always changes the
@@ -415,14 +391,12 @@ void OutsideDigest::add(std::uint32_t address, const std::uint8_t* data, std::si
 
 Result<FileScan> scanFile(std::string_view bytes, bool withDigest) {
   FileScan s;
-  const std::string_view whole = bytes;
   if (auto e = unreadable(bytes, &s.bom)) return *e;
   s.text = bytes;
   s.digested = withDigest;
 
   std::vector<std::uint8_t> pool;  // one record's bytes at a time
   pool.reserve(300);
-  RecordReader reader(pool);
   auto kept = std::make_shared<std::vector<std::uint8_t>>();
   std::vector<std::size_t> keptAt;  // where each covering record's data starts in `kept`
 
@@ -430,69 +404,55 @@ Result<FileScan> scanFile(std::string_view bytes, bool withDigest) {
   // all the memory a caller needs; anything else is read again by the exact rule.
   bool ascending = true;
   std::uint64_t reached = 0;
-  std::vector<Piece> region;
+  std::vector<Piece> region, pieces;
   std::vector<std::uint8_t> regionData;
   regionData.reserve(kRegionEnd - kRegionStart);  // ascending pieces give each byte once
 
-  bool any = false;
   std::string_view lastEnding;
-  std::size_t index = 0;
-  for (std::size_t pos = 0; pos < bytes.size(); ++index) {
-    const std::size_t begin = pos;
-    const TextLine line = nextLine(bytes, pos);
-    pool.clear();
-    auto r = reader.read(line.content, index);
-    if (!r) return r.error();
-    if (*r) {
-      any = true;
-      const Record& rec = **r;
-      if (rec.type == kEndOfFile) {
-        s.end = PlacedRecord{rec, begin, pos - begin, line.ending};
-        s.endingStyle = !line.ending.empty()  ? line.ending
-                        : !lastEnding.empty() ? lastEnding
-                                              : std::string_view("\r\n");
-        break;
-      }
-      bool covers = false;
-      if (rec.type == kData)
-        for (std::size_t i = 0; i < rec.data.size();) {
-          // The same pieces as addPieces: segment offsets wrap within 64 KiB, linear addresses
-          // within 4 GiB.
-          const std::uint32_t a = rec.addressOf(i);
-          std::size_t n = rec.data.size() - i;
-          if (rec.segmented) n = std::min<std::size_t>(n, 0x10000u - ((rec.offset + i) & 0xFFFFu));
-          n = std::min<std::uint64_t>(n, (std::uint64_t(1) << 32) - a);
-          const std::uint8_t* d = rec.data.data() + i;
-          if (a < reached) ascending = false;
-          reached = std::uint64_t(a) + n;
-          if (!touchesRegion(a, n)) {
-            if (withDigest) s.outside.add(a, d, n);
-          } else {
-            covers = true;
-            const std::uint32_t from = std::max(a, kRegionStart);
-            const std::uint32_t to = std::uint32_t(std::min<std::uint64_t>(reached, kRegionEnd));
-            if (withDigest) {
-              s.outside.add(a, d, from - a);
-              s.outside.add(to, d + (to - a), std::size_t(reached - to));
-            }
-            s.regionBytesGiven += to - from;
-            if (ascending) {
-              const std::size_t at = regionData.size();
-              regionData.insert(regionData.end(), d + (from - a), d + (to - a));
-              region.push_back({from, to - from, rec.line(), regionData.data() + at});
-            }
-          }
-          i += n;
-        }
-      if (covers) {
-        keptAt.push_back(kept->size());
-        kept->insert(kept->end(), rec.data.begin(), rec.data.end());
-        s.covering.push_back(PlacedRecord{rec, begin, pos - begin, line.ending});
-      }
+  auto onLine = [&](const Record* rec, std::size_t begin, std::size_t length,
+                    const TextLine& line) {
+    if (rec && rec->type == kEndOfFile) {
+      s.end = PlacedRecord{*rec, begin, length, line.ending};
+      s.endingStyle = !line.ending.empty()  ? line.ending
+                      : !lastEnding.empty() ? lastEnding
+                                            : std::string_view("\r\n");
+      return;
     }
     if (!line.ending.empty()) lastEnding = line.ending;
-  }
-  if (!any) return Error{"the file holds no Intel HEX records"};
+    if (!rec) return;
+    pieces.clear();
+    addPieces(*rec, pieces);
+    bool covers = false;
+    for (const Piece& p : pieces) {
+      const std::uint32_t a = std::uint32_t(p.start);
+      const std::uint8_t* d = p.data;
+      if (a < reached) ascending = false;
+      reached = p.start + p.size;
+      if (!touchesRegion(a, p.size)) {
+        if (withDigest) s.outside.add(a, d, p.size);
+        continue;
+      }
+      covers = true;
+      const std::uint32_t from = std::max(a, kRegionStart);
+      const std::uint32_t to = std::uint32_t(std::min<std::uint64_t>(reached, kRegionEnd));
+      if (withDigest) {
+        s.outside.add(a, d, from - a);
+        s.outside.add(to, d + (to - a), std::size_t(reached - to));
+      }
+      s.regionBytesGiven += to - from;
+      if (ascending) {
+        const std::size_t at = regionData.size();
+        regionData.insert(regionData.end(), d + (from - a), d + (to - a));
+        region.push_back({from, to - from, p.line, regionData.data() + at});
+      }
+    }
+    if (covers) {
+      keptAt.push_back(kept->size());
+      kept->insert(kept->end(), rec->data.begin(), rec->data.end());
+      s.covering.push_back(PlacedRecord{*rec, begin, length, line.ending});
+    }
+  };
+  if (auto e = eachRecord(bytes, pool, false, onLine)) return *e;
 
   for (std::size_t c = 0; c < s.covering.size(); ++c)
     s.covering[c].record.data =
@@ -501,9 +461,9 @@ Result<FileScan> scanFile(std::string_view bytes, bool withDigest) {
   s.recordBytes = std::move(kept);
 
   if (ascending) {
-    s.memory = std::move(memoryOf(std::move(region), Lines::Region)).value();
+    s.memory = std::move(memoryOf(std::move(region))).value();
   } else {
-    auto full = readMemory(whole);
+    auto full = everyByte(bytes);
     if (full)
       s.memory = std::move(full).value();
     else
@@ -533,14 +493,6 @@ std::size_t Memory::size() const {
   std::size_t n = 0;
   for (const ByteRun& r : runs) n += r.bytes.size();
   return n;
-}
-
-AddressMap valuesOf(const Memory& memory) {
-  AddressMap values;
-  for (const ByteRun& r : memory.runs)
-    for (std::size_t i = 0; i < r.bytes.size(); ++i)
-      values.emplace_hint(values.end(), r.start + std::uint32_t(i), r.bytes[i]);
-  return values;
 }
 
 // The EEPROM bytes of a parsed file, so that a caller that has parsed it does not parse it again.

@@ -2,7 +2,6 @@
 #pragma once
 
 #include <cstdint>
-#include <map>
 #include <memory>
 #include <optional>
 #include <span>
@@ -30,18 +29,11 @@ enum RecordType : std::uint8_t {
   kStartLinear = 0x05,
 };
 
-// One line of the file as it stands: its text and its own line end ("\r\n", "\n" or ""). Both
-// view the text that was parsed.
-struct TextLine {
-  std::string_view content;
-  std::string_view ending;
-};
-
 struct Record {
-  std::size_t lineIndex = 0;  // index into HexFile::lines (the line number is lineIndex + 1)
+  std::size_t lineIndex = 0;  // the line number is lineIndex + 1
   std::uint8_t type = 0;
   std::uint16_t offset = 0;            // the record's address field
-  std::span<const std::uint8_t> data;  // into HexFile::bytes
+  std::span<const std::uint8_t> data;  // into the reader's own copy of the bytes
   // The extended address in effect for this record: 02 records give segment bases, whose
   // offsets wrap within 64 KiB; 04 records give linear bases.
   std::uint32_t base = 0;
@@ -50,23 +42,6 @@ struct Record {
   int line() const { return int(lineIndex) + 1; }
   std::uint32_t addressOf(std::size_t i) const;
 };
-
-// A parsed file views the text it was parsed from, which must outlive it.
-struct HexFile {
-  std::string_view bom;  // a UTF-8 byte-order mark in front of the first line, kept as it was
-  std::vector<TextLine> lines;
-  std::vector<Record> records;           // every record up to and including the end-of-file record
-  std::optional<std::size_t> endRecord;  // index into records of the end-of-file record
-  // The records' decoded bytes, in one block rather than one allocation per record.
-  std::shared_ptr<const std::vector<std::uint8_t>> bytes;
-};
-
-// Splits the file into lines and checks every record up to the end-of-file record: hex digits,
-// byte count, checksum, known type. Lines that do not start with ':' are text and are skipped;
-// lines after the end-of-file record do not count. Fails with the line number.
-Result<HexFile> parseHex(std::string_view bytes);
-
-using AddressMap = std::map<std::uint32_t, std::uint8_t>;
 
 // Consecutive data bytes from `start` on.
 struct ByteRun {
@@ -82,7 +57,8 @@ struct SourceSpan {
   int line = 0;
 };
 
-// A file's data bytes: sorted runs that neither overlap nor touch, and the line of every byte.
+// A file's data bytes: sorted runs that neither overlap nor touch, and the line of each byte of
+// the EEPROM region.
 struct Memory {
   std::vector<ByteRun> runs;
   std::vector<SourceSpan> sources;  // sorted by start, disjoint
@@ -91,17 +67,6 @@ struct Memory {
   int lineOf(std::uint32_t address) const;  // 0 for an address that holds nothing
   std::size_t size() const;                 // the number of bytes held
 };
-
-// Every data byte at its address. A byte given twice with different values is an error. Without
-// `everyLine` only the EEPROM region's bytes keep their line.
-Result<Memory> loadMemory(const HexFile& file, bool everyLine = true);
-AddressMap valuesOf(const Memory& memory);
-
-// parseHex and loadMemory in one pass that keeps no lines or records, with their errors; only the
-// EEPROM region's bytes keep their line (lineOf gives 0 for the others). Given
-// `missingEnd`, a file without an end-of-file record fails after reading and before loading, and
-// *missingEnd says so.
-Result<Memory> readMemory(std::string_view bytes, bool* missingEnd = nullptr);
 
 // A record and the place of its line in the text that was scanned.
 struct PlacedRecord {
@@ -122,13 +87,17 @@ struct OutsideDigest {
   void add(std::uint32_t address, const std::uint8_t* data, std::size_t n);
 };
 
-// One pass over a whole file that keeps neither its lines nor its data: the EEPROM region and
-// what patching needs. It reads exactly what readMemory reads, with the same errors.
+// The Intel HEX reader: one pass over a whole file that keeps neither its lines nor its data, the
+// EEPROM region and what patching needs. Lines are split at "\n" (a "\r" before it belongs to the
+// line end); lines that do not start with ':' are text and are skipped, but a record behind blanks
+// is an error; every record up to the end-of-file record is checked (hex digits, byte count,
+// checksum, known type, the address field of the other types), and what follows it does not
+// count. A UTF-8 byte-order mark is kept aside, UTF-16 refused.
 struct FileScan {
   std::string_view bom;
   std::string_view text;  // the file after its byte-order mark
   // The EEPROM region's bytes with their lines. Only for a file whose records overlap or go
-  // back does it hold every byte, read again by readMemory.
+  // back does it hold every byte, the file read again by the exact rule.
   Memory memory;
   std::optional<Error> conflict;       // a byte given twice with different values
   std::size_t regionBytesGiven = 0;    // EEPROM bytes given by records, repeats counted
@@ -140,9 +109,9 @@ struct FileScan {
   std::shared_ptr<const std::vector<std::uint8_t>> recordBytes;
 };
 
-// Views `bytes`, which must outlive the result. Fails as readMemory does for a malformed record
-// or a file without records; a conflicting byte is FileScan::conflict instead, so that a caller
-// can rank it after a missing end record.
+// Views `bytes`, which must outlive the result. Fails with the line for a malformed record, or for
+// a file without records; a conflicting byte is FileScan::conflict instead, so that a caller can
+// rank it after a missing end record.
 Result<FileScan> scanFile(std::string_view bytes, bool withDigest = false);
 
 struct EepromRead {

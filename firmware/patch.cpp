@@ -1,12 +1,15 @@
 #include "firmware/patch.h"
 
 #include <algorithm>
+#include <map>
 #include <vector>
 
 namespace tc::firmware {
 namespace {
 
 bool inRegion(std::uint32_t a) { return a >= kRegionStart && a < kRegionEnd; }
+
+using AddressMap = std::map<std::uint32_t, std::uint8_t>;
 
 // The new records' bytes, after checking that they are our six records and nothing else.
 Result<AddressMap> newRegionBytes(std::span<const std::string> records) {
@@ -18,13 +21,15 @@ Result<AddressMap> newRegionBytes(std::span<const std::string> records) {
     const std::string which = "new EEPROM record " + std::to_string(r + 1);
     if (line.find_first_of("\r\n") != std::string::npos) return Error{which + " holds a line end"};
     if (!line.starts_with(':')) return Error{which + " is not a record: \"" + line + "\""};
-    auto parsed = parseHex(line);
+    // One line that starts with ':' is one record: read as a file, it holds an EEPROM byte only
+    // as a data record at an address of the region.
+    auto parsed = scanFile(line);
     if (!parsed) return Error{which + ": " + parsed.error().message};
-    const Record& rec = parsed->records.front();
     const std::uint32_t at = kRegionStart + kRecordBytes * std::uint32_t(r);
-    if (rec.type != kData || rec.offset != at || rec.data.size() != kRecordBytes)
+    const Record* rec = parsed->covering.empty() ? nullptr : &parsed->covering.front().record;
+    if (!rec || rec->offset != at || rec->data.size() != kRecordBytes)
       return Error{which + " must be a data record of 16 bytes at " + hexAddress(at)};
-    for (std::size_t i = 0; i < rec.data.size(); ++i) bytes[at + i] = rec.data[i];
+    for (std::size_t i = 0; i < rec->data.size(); ++i) bytes[at + i] = rec->data[i];
   }
   return bytes;
 }
@@ -66,117 +71,7 @@ std::vector<std::string> cutRegion(const Record& r) {
   return out;
 }
 
-Result<Memory> readValues(std::string_view bytes, const char* which) {
-  bool missingEnd = false;
-  auto memory = readMemory(bytes, &missingEnd);
-  if (missingEnd) return Error{std::string(which) + " has no end-of-file record"};
-  if (!memory) return Error{std::string(which) + ": " + memory.error().text()};
-  return memory;
-}
-
-// The memory with the EEPROM region's bytes replaced by ours (which fill the whole region).
-Memory withRegion(const Memory& memory, const AddressMap& ours) {
-  Memory out;
-  auto append = [&out](std::uint32_t start, const std::uint8_t* data, std::size_t n) {
-    if (n == 0) return;
-    if (out.runs.empty() ||
-        std::uint64_t(out.runs.back().start) + out.runs.back().bytes.size() != start)
-      out.runs.push_back({start, {}});
-    out.runs.back().bytes.insert(out.runs.back().bytes.end(), data, data + n);
-  };
-  std::vector<std::uint8_t> region;
-  for (const auto& [a, v] : ours) region.push_back(v);
-  bool placed = false;
-  auto place = [&] {
-    if (!placed) append(kRegionStart, region.data(), region.size());
-    placed = true;
-  };
-  for (const ByteRun& r : memory.runs) {
-    const std::uint64_t end = std::uint64_t(r.start) + r.bytes.size();
-    if (end <= kRegionStart) {
-      append(r.start, r.bytes.data(), r.bytes.size());
-      continue;
-    }
-    if (r.start < kRegionStart) append(r.start, r.bytes.data(), kRegionStart - r.start);
-    place();
-    if (end > kRegionEnd) {
-      const std::uint32_t from = std::max<std::uint32_t>(r.start, kRegionEnd);
-      append(from, r.bytes.data() + (from - r.start), std::size_t(end - from));
-    }
-  }
-  place();
-  return out;
-}
-
-// Walks the bytes of an address map or a memory in address order.
-struct MapCursor {
-  AddressMap::const_iterator it, end;
-  bool done() const { return it == end; }
-  std::uint32_t address() const { return it->first; }
-  std::uint8_t value() const { return it->second; }
-  void next() { ++it; }
-};
-
-struct MemoryCursor {
-  const std::vector<ByteRun>* runs;
-  std::size_t run = 0, i = 0;
-  bool done() const { return run >= runs->size(); }
-  std::uint32_t address() const { return (*runs)[run].start + std::uint32_t(i); }
-  std::uint8_t value() const { return (*runs)[run].bytes[i]; }
-  void next() {
-    if (++i >= (*runs)[run].bytes.size()) {
-      ++run;
-      i = 0;
-    }
-  }
-};
-
-template <class Cursor>
-std::optional<std::string> firstDifference(Cursor e, Cursor a) {
-  while (!e.done() || !a.done()) {
-    if (a.done() || (!e.done() && e.address() < a.address()))
-      return "address " + hexAddress(e.address()) + " should hold " + hexByte(e.value()) +
-             " but holds nothing";
-    if (e.done() || a.address() < e.address())
-      return "address " + hexAddress(a.address()) + " holds " + hexByte(a.value()) +
-             " but should hold nothing";
-    if (e.value() != a.value())
-      return "address " + hexAddress(e.address()) + " holds " + hexByte(a.value()) +
-             " but should hold " + hexByte(e.value());
-    e.next();
-    a.next();
-  }
-  return std::nullopt;
-}
-
-std::optional<Error> verifyAgainst(const Memory& expected, std::string_view patched) {
-  auto after = readValues(patched, "the patched file");
-  if (!after) return after.error();
-  if (auto diff = compareMemory(expected, *after))
-    return Error{"the patched file is wrong: " + *diff};
-  return std::nullopt;
-}
-
 }  // namespace
-
-std::optional<std::string> compareMaps(const AddressMap& expected, const AddressMap& actual) {
-  return firstDifference(MapCursor{expected.begin(), expected.end()},
-                         MapCursor{actual.begin(), actual.end()});
-}
-
-std::optional<std::string> compareMemory(const Memory& expected, const Memory& actual) {
-  if (expected.runs == actual.runs) return std::nullopt;
-  return firstDifference(MemoryCursor{&expected.runs}, MemoryCursor{&actual.runs});
-}
-
-std::optional<Error> verifyPatch(std::string_view original, std::string_view patched,
-                                 std::span<const std::string> records) {
-  auto ours = newRegionBytes(records);
-  if (!ours) return ours.error();
-  auto before = readValues(original, "the original file");
-  if (!before) return before.error();
-  return verifyAgainst(withRegion(*before, *ours), patched);
-}
 
 std::optional<Error> checkPatched(const FileScan& original, std::string_view patched,
                                   std::span<const std::string> records) {

@@ -41,14 +41,4 @@ Result<bool> patchFirmwareInPlace(std::string& file, const FileScan& scanned,
 std::optional<Error> checkPatched(const FileScan& original, std::string_view patched,
                                   std::span<const std::string> records);
 
-// The first difference between two address maps, described for a person; nullopt when equal.
-std::optional<std::string> compareMaps(const AddressMap& expected, const AddressMap& actual);
-std::optional<std::string> compareMemory(const Memory& expected, const Memory& actual);
-
-// Checks a patched file against its original: the EEPROM region holds exactly the records'
-// bytes and every other address holds exactly what it held before, nothing added or lost.
-// A caller re-reads what it wrote and runs this before it replaces the original.
-std::optional<Error> verifyPatch(std::string_view original, std::string_view patched,
-                                 std::span<const std::string> records);
-
 }  // namespace tc::firmware

@@ -45,23 +45,23 @@ bool timeInRange(int minutes) { return minutes >= 0 && minutes <= kLastMinute; }
 
 }  // namespace
 
-Mode modeOf(const IntervalSettings& i) {
-  if (i.pulse) return i.pulseLength > 0 ? Mode::Pulse : Mode::None;
-  if (i.on == i.off) return Mode::Off;
-  return i.on < i.off ? Mode::OnOff : Mode::OffOn;
+IntervalMode modeOf(const IntervalSettings& i) {
+  if (i.pulse) return i.pulseLength > 0 ? kModePulse : kModeNone;
+  if (i.on == i.off) return kModeOff;
+  return i.on < i.off ? kModeOnOff : kModeOffOn;
 }
 
-const char* modeName(Mode mode) {
+const char* modeName(IntervalMode mode) {
   switch (mode) {
-    case Mode::None:
+    case kModeNone:
       return "none";
-    case Mode::Off:
+    case kModeOff:
       return "off";
-    case Mode::OnOff:
+    case kModeOnOff:
       return "on, then off";
-    case Mode::OffOn:
+    case kModeOffOn:
       return "off, then on";
-    case Mode::Pulse:
+    case kModePulse:
       return "pulse";
   }
   return "";

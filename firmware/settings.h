@@ -7,6 +7,20 @@
 
 #include "firmware/result.h"
 
+namespace tc {
+
+// The switching mode the window pictures for an interval, numbered as the panel's decision
+// signals it.
+enum IntervalMode : std::int32_t {
+  kModeNone = 0,   // pulse box ticked, pulse length 0
+  kModeOff = 1,    // same on and off time
+  kModeOnOff = 2,  // on before off
+  kModeOffOn = 3,  // off before on
+  kModePulse = 4,  // pulse box ticked, pulse length above 0
+};
+
+}  // namespace tc
+
 namespace tc::firmware {
 
 inline constexpr int kIntervalCount = 8;
@@ -37,10 +51,8 @@ struct TimerSettings {
   bool operator==(const TimerSettings&) const = default;
 };
 
-// The switching mode the window pictures for an interval.
-enum class Mode { None, Off, OnOff, OffOn, Pulse };
-Mode modeOf(const IntervalSettings& interval);
-const char* modeName(Mode mode);
+IntervalMode modeOf(const IntervalSettings& interval);
+const char* modeName(IntervalMode mode);
 
 // Fails for a value the window could not hold (a time past 23:59, a pulse above 255, ...).
 Result<EepromImage> encodeImage(const TimerSettings& settings);

@@ -7,17 +7,16 @@
 
 #include "firmware/intel_hex.h"
 #include "fuzz/fuzz_check.h"
+#include "tests/support/hex_oracle.h"
 
 namespace {
 
 using namespace tc::firmware;
 
 AddressMap valuesIn(std::string_view bytes, const char* which) {
-  auto file = parseHex(bytes);
-  if (!file) tc::fuzz::fault(std::string(which) + " does not read: " + file.error().text());
-  auto memory = loadMemory(*file);
-  if (!memory) tc::fuzz::fault(std::string(which) + " does not load: " + memory.error().text());
-  return valuesOf(*memory);
+  auto memory = oracleRead(bytes);
+  if (!memory) tc::fuzz::fault(std::string(which) + " does not read: " + memory.error().text());
+  return memory->values();
 }
 
 }  // namespace

@@ -28,16 +28,10 @@ void addWrapped(std::vector<DaySpan>& spans, int from, int length) {
 
 }  // namespace
 
-IntervalMode modeOfRecord(const firmware::IntervalSettings& r) {
-  if (r.pulse) return r.pulseLength > 0 ? kModePulse : kModeNone;
-  if (r.on == r.off) return kModeOff;
-  return r.on < r.off ? kModeOnOff : kModeOffOn;
-}
-
 IntervalDay dayOf(const firmware::IntervalSettings& r) {
   IntervalDay day;
   day.record = r;
-  day.mode = modeOfRecord(r);
+  day.mode = firmware::modeOf(r);
   const int on = r.on * 60, off = r.off * 60;
   switch (day.mode) {
     case kModeNone:

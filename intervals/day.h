@@ -33,9 +33,6 @@ struct IntervalDay {
   bool operator==(const IntervalDay&) const = default;
 };
 
-// The mode as the panel's decision finds it from the same values.
-IntervalMode modeOfRecord(const firmware::IntervalSettings& record);
-
 // "on then off": from the switch-on to the switch-off time; "off then on": from the switch-on
 // time to midnight and from midnight to the switch-off time; a pulse: from the switch-on time for
 // its length; "switch off only": a mark at the switch-off time; "none": nothing.

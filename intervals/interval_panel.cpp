@@ -1,5 +1,8 @@
 #include "intervals/interval_panel.h"
 
+#include <stdexcept>
+#include <string>
+
 namespace tc {
 
 void EnableUnit::build() {
@@ -29,8 +32,9 @@ std::string IntervalPanel::resourceOf(int n, size_t picture) {
 
 THIImage& IntervalPanel::picture(IntervalMode mode) const {
   // the selector's outputs 0..4 drive these, by mode index
-  static constexpr std::array<size_t, 5> kByMode = {3, 0, 1, 4, 2};
-  return *pictures_.at(kByMode.at(size_t(mode)));
+  for (size_t i = 0; i < kPictures.size(); ++i)
+    if (kPictures[i].mode == mode) return *pictures_[i];
+  throw std::out_of_range("no picture shows mode " + std::to_string(int(mode)));
 }
 
 TData IntervalPanel::mode() const { return modeMemory_->value(); }
@@ -68,7 +72,7 @@ void IntervalPanel::build() {
   label({70, 222, 23, 19}, "сек", arial);
   for (size_t i = 0; i < pictures_.size(); ++i) {
     pictures_[i] = &make<THIImage>(net(), frame_, Rect{15, 255, 85, 25}, resourceOf(n_, i));
-    pictures_[i]->setName(kPictureNames[i]);
+    pictures_[i]->setName(kPictures[i].name);
   }
 
   // Connecting elements.

@@ -32,9 +32,17 @@ class IntervalPanel : public TClassMultiBase {
  public:
   static constexpr int kPanels = 8;
   static constexpr int kStartupMs = 100;
-  // The pictures in creation order, which is also the order of their resource numbers.
-  static constexpr std::array<const char*, 5> kPictureNames = {
-      "PictureOff", "PictureOnOff", "PicturePulse", "PictureNone", "PictureOffOn"};
+  // The pictures in creation order, which is also the order of their resource numbers, each
+  // with the mode it shows.
+  struct PictureOf {
+    IntervalMode mode;
+    const char* name;
+  };
+  static constexpr std::array<PictureOf, 5> kPictures = {{{kModeOff, "PictureOff"},
+                                                          {kModeOnOff, "PictureOnOff"},
+                                                          {kModePulse, "PicturePulse"},
+                                                          {kModeNone, "PictureNone"},
+                                                          {kModeOffOn, "PictureOffOn"}}};
 
   // n: 1 to 8; the caption is kCaptionWord and the number.
   static constexpr const char* kCaptionWord = "Интервал ";
@@ -55,7 +63,7 @@ class IntervalPanel : public TClassMultiBase {
   THIEditNumber& offMinutes() const { return *offMinutes_; }
   THIEditNumber& pulse() const { return *pulse_; }
   THICheckBox& pulseBox() const { return *pulseBox_; }
-  // In creation order (kPictureNames).
+  // In creation order (kPictures).
   const std::array<THIImage*, 5>& pictures() const { return pictures_; }
   // The picture that shows a mode index.
   THIImage& picture(IntervalMode mode) const;

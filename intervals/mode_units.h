@@ -3,17 +3,9 @@
 #pragma once
 
 #include "elements/network.h"
+#include "firmware/settings.h"
 
 namespace tc {
-
-// Mode indices as the decision signals them.
-enum IntervalMode : int32_t {
-  kModeNone = 0,   // pulse box ticked, pulse length 0
-  kModeOff = 1,    // same on and off time
-  kModeOnOff = 2,  // on before off
-  kModeOffOn = 3,  // off before on
-  kModePulse = 4,  // pulse box ticked, pulse length above 0
-};
 
 // in 0: decide. out k: mode k. Mode 0 is always signalled first, then at most one other.
 // din 0: on-time minute count, din 1: off-time minute count, din 2: pulse box state (0/1),

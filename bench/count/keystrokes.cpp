@@ -9,8 +9,8 @@
 #include <string>
 
 #include "app/headless.h"
-#include "bench/plain_encoder.h"
 #include "intervals/interval_panel.h"
+#include "tests/support/plain_encoder.h"
 
 namespace {
 
@@ -21,11 +21,11 @@ std::string minuteText(int i) { return std::to_string(i % 60); }
   for (int i = 0; i < n; ++i) tc::HeadlessCalculator::type(minutes, minuteText(i));
 }
 
-[[gnu::noinline]] void encodePlain(bench::PlainEntries& entries, bench::PlainOutput& out,
+[[gnu::noinline]] void encodePlain(tc::plain::Entries& entries, tc::plain::Output& out,
                                    const std::string& firstLine, int n) {
   for (int i = 0; i < n; ++i) {
     entries.onMinutes[3] = minuteText(i);
-    bench::encode(entries, out, firstLine);
+    tc::plain::encode(entries, out, firstLine);
   }
 }
 
@@ -42,8 +42,8 @@ int main(int argc, char** argv) {
     typeKeystrokes(calc, n);
     std::printf("%s\n", calc.lines().at(1).c_str());
   } else {
-    bench::PlainEntries entries;
-    bench::PlainOutput out;
+    tc::plain::Entries entries;
+    tc::plain::Output out;
     encodePlain(entries, out, calc.lines().at(0), n);
     std::printf("%s\n", out.lines.at(1).c_str());
   }

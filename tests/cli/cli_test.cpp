@@ -18,11 +18,12 @@
 
 #include "app/accessible_names.h"
 #include "app/headless.h"
+#include "cli/options.h"
 #include "firmware/intel_hex.h"
-#include "firmware/options.h"
 #include "firmware/patch.h"
 #include "save/file_io.h"
 #include "tests/cli/process.h"
+#include "tests/support/hex_oracle.h"
 
 extern char** environ;
 
@@ -311,13 +312,13 @@ TEST_F(CliTest, DecodedOptionsGiveTheSameLinesAgain) {
   std::mt19937 rng(20240615);
   for (int n = 0; n < 30; ++n) {
     const fw::TimerSettings s = randomSettings(rng);
-    const std::vector<std::string> args = fw::optionsArgs(s);
-    SCOPED_TRACE(fw::optionsLine(s));
+    const std::vector<std::string> args = tc::cli::optionsArgs(s);
+    SCOPED_TRACE(tc::cli::optionsLine(s));
     Outcome made = run(args + std::vector<std::string>{"-o", path("state.txt")});
     ASSERT_EQ(made.code, 0) << made.err;
     Outcome decoded = run({"decode", "--options", path("state.txt")});
     ASSERT_EQ(decoded.code, 0) << decoded.err;
-    EXPECT_EQ(decoded.out, fw::optionsLine(s) + "\n");
+    EXPECT_EQ(decoded.out, tc::cli::optionsLine(s) + "\n");
     Outcome again = run(splitWords(decoded.out));
     ASSERT_EQ(again.code, 0) << again.err;
     // The same records as the file, and as the settings' own encoding.
@@ -338,10 +339,10 @@ struct EepromPart {
 
 EepromPart eepromPart(const std::string& hexText) {
   EepromPart part;
-  auto memory = fw::readMemory(hexText);
+  auto memory = fw::oracleRead(hexText);
   EXPECT_TRUE(memory) << memory.error().text();
   if (!memory) return part;
-  for (const auto& [address, value] : fw::valuesOf(*memory)) {
+  for (const auto& [address, value] : memory->values()) {
     if (address >= fw::kRegionStart && address < fw::kRegionEnd)
       part.bytes.push_back(value);
     else
@@ -355,8 +356,8 @@ TEST_F(CliTest, AssemblerSourceAssemblesToTheSameEepromBytes) {
   std::vector<fw::TimerSettings> cases = {fw::TimerSettings{}};
   for (int n = 0; n < 12; ++n) cases.push_back(randomSettings(rng));
   for (const fw::TimerSettings& s : cases) {
-    const std::vector<std::string> args = fw::optionsArgs(s);
-    SCOPED_TRACE(fw::optionsLine(s));
+    const std::vector<std::string> args = tc::cli::optionsArgs(s);
+    SCOPED_TRACE(tc::cli::optionsLine(s));
     Outcome source = run(args + std::vector<std::string>{"--asm"});
     ASSERT_EQ(source.code, 0) << source.err;
     const std::vector<std::string> lines = splitLines(source.out);

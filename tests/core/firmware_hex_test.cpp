@@ -185,13 +185,12 @@ TEST(FirmwareHexTest, SameByteTwiceWithTheSameValueIsFine) {
 
 TEST(FirmwareHexTest, AddressingModes) {
   // 02 bases wrap their offsets within 64 KiB; 04 bases do not.
-  auto file =
-      parseHex(":020000021000EC\n:02FFFF00AABB9B\n:020000040002F8\n:02FFFF00CCDD57\n:00000001FF\n");
-  ASSERT_TRUE(file) << file.error().text();
-  auto memory = loadMemory(*file);
-  ASSERT_TRUE(memory) << memory.error().text();
-  const AddressMap expected = {{0x1FFFF, 0xAA}, {0x10000, 0xBB}, {0x2FFFF, 0xCC}, {0x30000, 0xDD}};
-  EXPECT_EQ(valuesOf(*memory), expected);
+  auto scan =
+      scanFile(":020000021000EC\n:02FFFF00AABB9B\n:020000040002F8\n:02FFFF00CCDD57\n:00000001FF\n");
+  ASSERT_TRUE(scan) << scan.error().text();
+  const std::vector<ByteRun> expected = {
+      {0x10000, {0xBB}}, {0x1FFFF, {0xAA}}, {0x2FFFF, {0xCC, 0xDD}}};
+  EXPECT_EQ(scan->memory.runs, expected);
 }
 
 }  // namespace

@@ -4,28 +4,13 @@
 #include <random>
 
 #include "firmware/intel_hex.h"
-#include "firmware/options.h"
 #include "firmware/settings.h"
+#include "tests/support/random_settings.h"
 
 namespace tc::firmware {
 namespace {
 
 constexpr int hm(int h, int m) { return h * 60 + m; }
-
-TimerSettings randomSettings(std::mt19937& rng) {
-  auto pick = [&](int lo, int hi) { return std::uniform_int_distribution<int>(lo, hi)(rng); };
-  TimerSettings s;
-  for (auto& i : s.intervals) {
-    // Often leave values at their start value, so that omitted options are exercised too.
-    i.on = pick(0, 3) == 0 ? 0 : pick(0, kLastMinute);
-    i.off = pick(0, 3) == 0 ? 0 : pick(0, kLastMinute);
-    i.pulse = pick(0, 1);
-    i.pulseLength = pick(0, 2) == 0 ? 0 : pick(0, 255);
-  }
-  s.reset = pick(0, 2) == 0 ? 0 : pick(0, kLastMinute);
-  s.correction = pick(0, 2) == 0 ? 0 : pick(kMinCorrection, kMaxCorrection);
-  return s;
-}
 
 TEST(FirmwareImageTest, MapExamples) {
   struct Case {
@@ -138,7 +123,7 @@ TEST(FirmwareImageTest, DecodeAcceptsTheLimits) {
   }
 }
 
-// Settings -> image -> records -> file -> settings, and settings -> options -> settings.
+// Settings -> image -> records -> file -> settings.
 TEST(FirmwareImageTest, RandomSettingsRoundTrip) {
   std::mt19937 rng(20240611);
   for (int run = 0; run < 300; ++run) {
@@ -151,25 +136,20 @@ TEST(FirmwareImageTest, RandomSettingsRoundTrip) {
     auto decoded = decodeFile(file);
     ASSERT_TRUE(decoded) << decoded.error().text();
     EXPECT_EQ(*decoded, s) << "run " << run;
-
-    const std::string line = optionsLine(s);
-    auto parsed = parseOptionsLine(line);
-    ASSERT_TRUE(parsed) << line << ": " << parsed.error().text();
-    EXPECT_EQ(*parsed, s) << line;
   }
 }
 
 TEST(FirmwareImageTest, ModesFollowTheWindowsPictures) {
   struct Case {
     IntervalSettings interval;
-    Mode mode;
+    IntervalMode mode;
   } cases[] = {
-      {{hm(8, 0), hm(17, 30), false, 0}, Mode::OnOff},
-      {{hm(22, 0), hm(6, 0), false, 0}, Mode::OffOn},
-      {{hm(12, 15), hm(12, 15), false, 0}, Mode::Off},
-      {{hm(8, 0), hm(17, 30), false, 200}, Mode::OnOff},  // the pulse length alone does nothing
-      {{hm(8, 0), hm(17, 30), true, 0}, Mode::None},
-      {{hm(8, 0), hm(8, 0), true, 5}, Mode::Pulse},
+      {{hm(8, 0), hm(17, 30), false, 0}, kModeOnOff},
+      {{hm(22, 0), hm(6, 0), false, 0}, kModeOffOn},
+      {{hm(12, 15), hm(12, 15), false, 0}, kModeOff},
+      {{hm(8, 0), hm(17, 30), false, 200}, kModeOnOff},  // the pulse length alone does nothing
+      {{hm(8, 0), hm(17, 30), true, 0}, kModeNone},
+      {{hm(8, 0), hm(8, 0), true, 5}, kModePulse},
   };
   for (const auto& c : cases) EXPECT_EQ(modeOf(c.interval), c.mode) << modeName(c.mode);
 }
@@ -197,72 +177,6 @@ TEST(FirmwareImageTest, DescribeShowsEveryValueAndTheSecondsPerDay) {
   const std::pair<int, const char*> seconds[] = {
       {0, "0"}, {3, "7.9101"}, {100, "263.67"}, {999, "2634.0633"}, {-99, "-261.0333"}};
   for (const auto& [n, text] : seconds) EXPECT_EQ(secondsPerDayText(n), text) << n;
-}
-
-TEST(FirmwareOptionsTest, LineLeavesOutStartValues) {
-  EXPECT_EQ(optionsLine(TimerSettings{}), "");
-  TimerSettings s;
-  s.intervals[0] = {hm(8, 0), hm(20, 30), false, 0};
-  s.intervals[2] = {0, 0, true, 10};
-  s.intervals[3].pulseLength = 7;
-  s.intervals[5] = {0, 0, true, 0};  // a ticked box with no length still needs saying
-  s.intervals[6].off = 1;
-  s.reset = hm(6, 15);
-  s.correction = -5;
-  EXPECT_EQ(optionsLine(s),
-            "-i 1=08:00-20:30 -p 3=10 --pulse-length 4=7 -p 6=0 -i 7=00:00-00:01 -r 06:15 -c -5");
-}
-
-TEST(FirmwareOptionsTest, ParseAcceptsTheUsualSpellings) {
-  auto s = parseOptionsLine(
-      "--interval 2=8:00-9:05 --pulse=3=255 --pulse-length=4=0 --reset 0:00 --correction=$ff");
-  ASSERT_TRUE(s) << s.error().text();
-  EXPECT_EQ(s->intervals[1].on, hm(8, 0));
-  EXPECT_EQ(s->intervals[1].off, hm(9, 5));
-  EXPECT_TRUE(s->intervals[2].pulse);
-  EXPECT_EQ(s->intervals[2].pulseLength, 255);
-  EXPECT_FALSE(s->intervals[3].pulse);
-  EXPECT_EQ(s->correction, 255);
-
-  const std::pair<const char*, int> corrections[] = {
-      {"-5", -5}, {"+7", 7}, {"0xA", 10}, {"0", 0}, {"999", 999}, {"-99", -99}, {"$0", 0}};
-  for (const auto& [text, n] : corrections) {
-    auto c = parseCorrection(text, "-c");
-    ASSERT_TRUE(c) << text << ": " << c.error().text();
-    EXPECT_EQ(*c, n) << text;
-  }
-}
-
-TEST(FirmwareOptionsTest, ParseErrorsNameTheOptionAndTheRange) {
-  const std::pair<const char*, std::vector<const char*>> cases[] = {
-      {"-i 9=08:00-09:00", {"-i", "intervals are 1 to 8"}},
-      {"-i 0=08:00-09:00", {"-i", "intervals are 1 to 8"}},
-      {"-i 1=24:00-09:00", {"-i", "24:00", "00:00 and 23:59"}},
-      {"-i 1=08:60-09:00", {"-i", "minutes past 59"}},
-      {"-i 1=08:00", {"-i", "K=HH:MM-HH:MM"}},
-      {"-i 1=8-9", {"-i", "HH:MM"}},
-      {"-i 1=08:5-09:00", {"-i", "HH:MM"}},
-      {"-p 1=256", {"-p", "0 and 255"}},
-      {"--pulse-length 2=-1", {"--pulse-length", "K=S"}},
-      {"-p 1", {"-p", "K=S"}},
-      {"-r 25:00", {"-r", "23:59"}},
-      {"-c 1000", {"-c", "-99 and 999"}},
-      {"-c -100", {"-c", "-99 and 999"}},
-      {"-c $fff", {"-c", "-99 and 999"}},
-      {"-c 1.5", {"-c", "whole number"}},
-      {"-c", {"-c", "needs a value"}},
-      {"-x 1", {"unknown option", "-x"}},
-      {"-i 1=08:00-09:00 -i 1=10:00-11:00", {"interval 1", "twice"}},
-      {"-p 2=5 --pulse-length 2=6", {"pulse of interval 2", "twice"}},
-      {"-c 1 -c 2", {"correction", "twice"}},
-  };
-  for (const auto& [line, says] : cases) {
-    auto s = parseOptionsLine(line);
-    ASSERT_FALSE(s) << line;
-    for (const char* part : says)
-      EXPECT_NE(s.error().message.find(part), std::string::npos)
-          << line << " -> " << s.error().message;
-  }
 }
 
 }  // namespace

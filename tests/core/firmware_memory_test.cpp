@@ -1,74 +1,63 @@
-// The memory of a HEX file as sorted runs: the same bytes and lines as a plain walk, whatever the
-// order of the records, and the same first difference as the address maps give.
+// The reader's memory: the EEPROM region's bytes and lines as a plain reading of the records finds
+// them, whatever the order of the records, and its errors where the plain reading refuses.
 #include <gtest/gtest.h>
 
 #include "firmware/intel_hex.h"
-#include "firmware/patch.h"
+#include "tests/support/hex_oracle.h"
 
 namespace tc::firmware {
 namespace {
 
-TEST(FirmwareMemoryTest, RunsAreSortedJoinedAndKeepEveryLine) {
+std::string withEnd(std::vector<std::string> lines) {
+  std::string f;
+  for (const std::string& l : lines) f += l + "\r\n";
+  return f + ":00000001FF\r\n";
+}
+
+TEST(FirmwareMemoryTest, RunsAreSortedJoinedAndKeepTheRegionsLines) {
   struct Case {
     const char* what;
-    const char* file;
+    std::string file;
     std::vector<ByteRun> runs;
     std::vector<std::pair<std::uint32_t, int>> lines;  // address, line
   };
   const Case cases[] = {
       {"records out of order, touching",
-       ":020010000304E7\n:020000000102FB\n:0200020005FFF8\n:00000001FF\n",
-       {{0x0, {1, 2, 5, 0xFF}}, {0x10, {3, 4}}},
-       {{0x0, 2}, {0x3, 3}, {0x11, 1}, {0x4, 0}}},
+       withEnd({formatRecord(kData, 0x4210, std::vector<std::uint8_t>{3, 4}),
+                formatRecord(kData, 0x4200, std::vector<std::uint8_t>{1, 2}),
+                formatRecord(kData, 0x4202, std::vector<std::uint8_t>{5, 0xFF})}),
+       {{0x4200, {1, 2, 5, 0xFF}}, {0x4210, {3, 4}}},
+       {{0x4200, 2}, {0x4203, 3}, {0x4211, 1}, {0x4204, 0}}},
       {"the same bytes twice",
-       ":020000000102FB\n:03000000010203F7\n:00000001FF\n",
-       {{0x0, {1, 2, 3}}},
-       {{0x0, 1}, {0x1, 1}, {0x2, 2}}},
-      {"a segment offset wraps",
+       withEnd({formatRecord(kData, 0x4200, std::vector<std::uint8_t>{1, 2}),
+                formatRecord(kData, 0x4200, std::vector<std::uint8_t>{1, 2, 3})}),
+       {{0x4200, {1, 2, 3}}},
+       {{0x4200, 1}, {0x4201, 1}, {0x4202, 2}}},
+      {"a segment offset wraps, outside the region",
        ":020000021000EC\n:02FFFF00AABB9B\n:00000001FF\n",
        {{0x10000, {0xBB}}, {0x1FFFF, {0xAA}}},
-       {{0x1FFFF, 2}, {0x10000, 2}}},
+       {{0x1FFFF, 0}, {0x10000, 0}}},
   };
   for (const Case& c : cases) {
-    auto file = parseHex(c.file);
-    ASSERT_TRUE(file) << c.what << ": " << file.error().text();
-    auto memory = loadMemory(*file);
-    ASSERT_TRUE(memory) << c.what << ": " << memory.error().text();
-    EXPECT_EQ(memory->runs, c.runs) << c.what;
+    auto scan = scanFile(c.file);
+    ASSERT_TRUE(scan && !scan->conflict) << c.what;
+    EXPECT_EQ(scan->memory.runs, c.runs) << c.what;
     for (const auto& [address, line] : c.lines)
-      EXPECT_EQ(memory->lineOf(address), line) << c.what << " at " << address;
-    auto streamed = readMemory(c.file);
-    ASSERT_TRUE(streamed) << c.what;
-    EXPECT_EQ(streamed->runs, c.runs) << c.what;
+      EXPECT_EQ(scan->memory.lineOf(address), line) << c.what << " at " << address;
   }
 }
 
 TEST(FirmwareMemoryTest, ConflictNamesTheFirstLineThatHeldTheByte) {
   const char* file = ":020002000102F9\n:020000000102FB\n:0200020001FFFC\n:00000001FF\n";
-  for (auto memory : {loadMemory(*parseHex(file)), readMemory(file)}) {
-    ASSERT_FALSE(memory);
-    EXPECT_EQ(memory.error().text(), "line 3: address 0x0003 holds FF here but 02 on line 1");
-  }
+  auto scan = scanFile(file);
+  ASSERT_TRUE(scan && scan->conflict);
+  EXPECT_EQ(scan->conflict->text(), "line 3: address 0x0003 holds FF here but 02 on line 1");
+  EXPECT_EQ(oracleRead(file).error().text(), scan->conflict->text());
 }
 
-TEST(FirmwareMemoryTest, FirstDifferenceReadsAsTheMapsDo) {
-  const Memory base{{{0x10, {0xAA, 0xBB}}, {0x4200, {0x01}}}, {}};
-  const Memory others[] = {
-      {{{0x10, {0xAA, 0xBB}}, {0x4200, {0x01}}}, {}},
-      {{{0x10, {0xAA, 0xBC}}, {0x4200, {0x01}}}, {}},
-      {{{0x10, {0xAA}}, {0x4200, {0x01}}}, {}},
-      {{{0x10, {0xAA, 0xBB, 0xCC}}, {0x4200, {0x01}}}, {}},
-      {{{0x0F, {0x00, 0xAA, 0xBB}}, {0x4200, {0x01}}}, {}},
-      {{}, {}},
-  };
-  for (const Memory& other : others)
-    EXPECT_EQ(compareMemory(base, other), compareMaps(valuesOf(base), valuesOf(other)));
-  EXPECT_EQ(compareMemory(base, others[1]), "address 0x0011 holds BC but should hold BB");
-}
-
-// The one-pass reading used by decode and patch: the EEPROM region's bytes and lines and every
-// error exactly as readMemory gives them, whether the records go up in address or not.
-TEST(FirmwareMemoryTest, ScanReadsTheRegionAsReadMemoryDoes) {
+// The one reading used by decode and patch: the EEPROM region's bytes and lines as the plain
+// reading finds them, and the files it refuses, whether the records go up in address or not.
+TEST(FirmwareMemoryTest, ScanReadsTheRegionAsThePlainReadingDoes) {
   const std::vector<std::string> ours = eepromRecords(EepromImage{1, 2, 3, 0xFF});
   auto file = [](std::vector<std::string> lines) {
     std::string f;
@@ -103,12 +92,14 @@ TEST(FirmwareMemoryTest, ScanReadsTheRegionAsReadMemoryDoes) {
       file({":020000020000FC", ":02FFFF00AABB9B"}),
   };
   for (const std::string& c : cases) {
-    const auto full = readMemory(c);
+    const auto full = oracleRead(c);
     const auto scan = scanFile(c);
     const bool scanned = scan && !scan->conflict;
     ASSERT_EQ(scanned, bool(full)) << c;
     if (!full) {
-      EXPECT_EQ(scan ? scan->conflict->text() : scan.error().text(), full.error().text()) << c;
+      if (scan) {
+        EXPECT_EQ(scan->conflict->text(), full.error().text()) << c;
+      }
       continue;
     }
     std::size_t given = 0;

@@ -5,6 +5,7 @@
 
 #include "firmware/intel_hex.h"
 #include "firmware/patch.h"
+#include "tests/support/hex_oracle.h"
 
 namespace tc::firmware {
 namespace {

@@ -382,9 +382,11 @@ TEST(IntervalPanelsTest, EightPanelsBuildWithTheirCaptionsPositionsAndPictures) 
     EXPECT_EQ(p.frame().name(), "interval" + std::to_string(i + 1));
     EXPECT_EQ(p.pictures().front()->resource(), expected[i].firstBitmap);
     EXPECT_EQ(p.pictures().back()->resource(), expected[i].lastBitmap);
+    const char* names[] = {"PictureOff", "PictureOnOff", "PicturePulse", "PictureNone",
+                           "PictureOffOn"};
     for (size_t k = 0; k < 5; ++k) {
       const THIImage& img = *p.pictures()[k];
-      EXPECT_EQ(img.name(), IntervalPanel::kPictureNames[k]);
+      EXPECT_EQ(img.name(), names[k]);
       EXPECT_EQ(bitmapResource(img.resource())->pixels,
                 bitmapResource("BITMAP" + std::to_string(k))->pixels);
     }

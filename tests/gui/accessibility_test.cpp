@@ -80,7 +80,7 @@ TEST_F(AccessibilityTest, PictureAndDescriptionFollowTheTyping) {
   offHours->selectAll();
   QTest::keyClicks(offHours, "17");
   auto shown = [&] {
-    for (const char* p : IntervalPanel::kPictureNames)
+    for (const auto& [mode, p] : IntervalPanel::kPictures)
       if (QWidget* w = widgetAt(std::string("interval3/") + p); w->isVisibleTo(window.get()))
         return said(w).toStdString();
     return std::string("none");

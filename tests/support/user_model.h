@@ -1,6 +1,6 @@
 // A random user at the headless window, and the invariants that must hold after every action.
 // Shared by the soak test and the entries fuzz target. The expected code and lines are computed
-// here straight from the texts the entries show, without the network.
+// from the texts the entries show by the plain encoder, without the network.
 #pragma once
 
 #include <array>
@@ -21,6 +21,7 @@
 #include "correction/reset_panel.h"
 #include "intervals/interval_panel.h"
 #include "save/str_list.h"
+#include "tests/support/plain_encoder.h"
 
 namespace tc::usermodel {
 
@@ -44,57 +45,9 @@ class SeededChoices : public Choices {
   std::mt19937 gen_;
 };
 
-// Upper-case hexadecimal, zero-padded to `digits`, never cut (as "%0*X"), appended to `out`.
-inline void appendHexDigits(std::string& out, unsigned v, int digits) {
-  static constexpr char kDigits[] = "0123456789ABCDEF";
-  int n = 1;
-  while (n < 8 && (v >> (4 * n)) != 0) ++n;
-  if (n < digits) out.append(size_t(digits - n), '0');
-  for (int i = n - 1; i >= 0; --i) out += kDigits[(v >> (4 * i)) & 0xF];
-}
-
-inline std::string hexDigits(unsigned v, int digits) {
-  std::string out;
-  appendHexDigits(out, v, digits);
-  return out;
-}
-
-inline std::optional<int> decimal(std::string_view text) {
-  if (text.empty() || text.size() > 3) return std::nullopt;
-  int v = 0;
-  for (char c : text) {
-    if (c < '0' || c > '9') return std::nullopt;
-    v = v * 10 + (c - '0');
-  }
-  return v;
-}
-
-inline std::optional<int> hexadecimal(std::string_view text) {
-  if (text.empty()) return std::nullopt;
-  int v = 0;
-  for (char c : text) {
-    int d = -1;
-    if (c >= '0' && c <= '9') d = c - '0';
-    if (c >= 'a' && c <= 'f') d = c - 'a' + 10;
-    if (c >= 'A' && c <= 'F') d = c - 'A' + 10;
-    if (d < 0) return std::nullopt;
-    v = v * 16 + d;
-  }
-  return v;
-}
-
-// The correction box's number: decimal, "+n", "-n", "$hex" or "0xhex".
-inline std::optional<int> correctionValue(std::string_view text) {
-  if (text.starts_with('$')) return hexadecimal(text.substr(1));
-  if (text.starts_with('+')) return decimal(text.substr(1));
-  if (text.starts_with('-')) {
-    auto v = decimal(text.substr(1));
-    return v ? std::optional<int>(-*v) : std::nullopt;
-  }
-  if (text.size() > 1 && (text.starts_with("0x") || text.starts_with("0X")))
-    return hexadecimal(text.substr(2));
-  return decimal(text);
-}
+using plain::correctionValue;
+using plain::decimal;
+using plain::hexadecimal;
 
 inline bool lonePrefix(std::string_view text) {
   return text == "-" || text == "+" || text == "$" || text == "0x" || text == "0X";
@@ -214,18 +167,17 @@ class Model {
     }
     const Bytes bytes = bytesFor(word);
     scratch_.clear();
-    appendCode(scratch_, bytes.data());
+    plain::appendCode(scratch_, bytes);
     if (code != scratch_) return "code \"" + code + "\" but the entries say \"" + scratch_ + "\"";
     const std::vector<std::string>& lines = calc_.form().hexLines().lines();
-    bool same = lines.size() == 8 && lines[0] == firstLine_ && lines[7] == kEndLine;
+    bool same = lines.size() == 8 && lines[0] == firstLine_ && lines[7] == plain::kEndLine;
     for (unsigned r = 0; same && r < 6; ++r) {
       scratch_.clear();
-      appendRecord(scratch_, bytes.data(), r);
+      plain::appendRecord(scratch_, bytes, r);
       same = lines[r + 1] == scratch_;
     }
     if (same) return std::nullopt;
-    const std::vector<unsigned> all(bytes.begin(), bytes.end());
-    const std::vector<std::string> want = expectedLines(all);
+    const std::vector<std::string> want = expectedLines(bytes);
     for (size_t i = 0; i < std::max(lines.size(), want.size()); ++i)
       if (i >= lines.size() || i >= want.size() || lines[i] != want[i])
         return "HEX line " + std::to_string(i + 1) + " is \"" + (i < lines.size() ? lines[i] : "") +
@@ -233,93 +185,35 @@ class Model {
     return std::nullopt;
   }
 
-  // The 48 EEPROM bytes the entries stand for; `correctionWord` stands in for the correction
-  // box's value while it shows a lone sign or prefix.
-  std::vector<unsigned> expectedBytes(unsigned correctionWord) const {
-    const Bytes b = bytesFor(correctionWord);
-    return std::vector<unsigned>(b.begin(), b.end());
-  }
+  unsigned correctionWord() const { return plain::correctionWord(entries_[42].box->text()); }
 
-  unsigned correctionWord() const {
-    return unsigned(32768 - *correctionValue(entries_[42].box->text()));
-  }
-
-  static std::string codeText(const std::vector<unsigned>& b) {
-    std::string code;
-    appendCode(code, b.data());
-    return code;
-  }
+ private:
+  using Bytes = plain::Bytes;
 
   // The eight lines for the bytes: records with their checksums computed here.
-  std::vector<std::string> expectedLines(const std::vector<unsigned>& bytes) const {
+  std::vector<std::string> expectedLines(const Bytes& bytes) const {
     std::vector<std::string> lines{firstLine_};
     for (unsigned r = 0; r < 6; ++r) {
       lines.emplace_back();
-      appendRecord(lines.back(), bytes.data(), r);
+      plain::appendRecord(lines.back(), bytes, r);
     }
-    lines.push_back(kEndLine);
+    lines.push_back(plain::kEndLine);
     return lines;
   }
 
- private:
-  using Bytes = std::array<unsigned, 48>;
-  static constexpr const char* kEndLine = ":00000001FF";
-
+  // The bytes for the texts the entries show, in the encoder's kept entries.
   Bytes bytesFor(unsigned correctionWord) const {
-    auto value = [&](size_t i) { return unsigned(*decimal(entries_[i].box->text())); };
-    Bytes bytes{};
-    size_t at = 0;
-    auto word = [&](unsigned w) {
-      bytes[at++] = w >> 8;
-      bytes[at++] = w & 0xFF;
-    };
     for (size_t k = 0; k < 8; ++k) {
-      word(value(5 * k) * 60 + value(5 * k + 1));
-      word(value(5 * k + 2) * 60 + value(5 * k + 3));
+      plain_.onHours[k] = entries_[5 * k].box->text();
+      plain_.onMinutes[k] = entries_[5 * k + 1].box->text();
+      plain_.offHours[k] = entries_[5 * k + 2].box->text();
+      plain_.offMinutes[k] = entries_[5 * k + 3].box->text();
+      plain_.pulse[k] = entries_[5 * k + 4].box->text();
+      plain_.ticked[k] = boxes_[k]->checked();
     }
-    unsigned flags = 0;
-    for (size_t k = 0; k < 8; ++k) {
-      bytes[at++] = value(5 * k + 4);
-      if (boxes_[k]->checked()) flags |= 1u << k;
-    }
-    bytes[at++] = flags;
-    word(value(40) * 60 + value(41));
-    word(correctionWord);
-    for (unsigned i = 0; i < 3; ++i) bytes[at++] = 0xFF;
-    return bytes;
-  }
-
-  static void appendCode(std::string& code, const unsigned* b) {
-    for (size_t k = 0; k < 8; ++k) {
-      appendHexDigits(code, b[4 * k] << 8 | b[4 * k + 1], 4);
-      code += "  ";
-      appendHexDigits(code, b[4 * k + 2] << 8 | b[4 * k + 3], 4);
-      code += " | ";
-    }
-    for (size_t k = 0; k < 8; ++k) {
-      appendHexDigits(code, b[32 + k], 2);
-      code += k < 7 ? "  " : " | ";
-    }
-    appendHexDigits(code, b[40], 2);
-    code += " | ";
-    appendHexDigits(code, b[41] << 8 | b[42], 4);
-    code += " | ";
-    appendHexDigits(code, b[43] << 8 | b[44], 4);
-  }
-
-  // Record r of the six: 16 bytes from 0x4200 + 16 r, each value byte followed by a zero.
-  static void appendRecord(std::string& line, const unsigned* bytes, unsigned r) {
-    const unsigned address = 0x4200 + 16 * r;
-    line += ":10";
-    appendHexDigits(line, address, 4);
-    line += "00";
-    unsigned sum = 0x10 + (address >> 8) + (address & 0xFF);
-    for (unsigned j = 0; j < 8; ++j) {
-      appendHexDigits(line, bytes[r * 8 + j], 2);
-      line += "00";
-      sum += bytes[r * 8 + j];
-    }
-    appendHexDigits(line, (0x100 - (sum & 0xFF)) & 0xFF, 2);
+    plain_.resetHours = entries_[40].box->text();
+    plain_.resetMinutes = entries_[41].box->text();
+    return plain::bytesOf(plain_, correctionWord);
   }
 
   static char pickChar(Choices& c) {
@@ -361,6 +255,7 @@ class Model {
   std::map<std::string, std::string> saved_;
   std::optional<std::string> problem_;
   mutable std::string scratch_;  // the expected code, then each record, rebuilt in place
+  mutable plain::Entries plain_;
 };
 
 }  // namespace tc::usermodel

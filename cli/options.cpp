@@ -1,10 +1,13 @@
-#include "firmware/options.h"
+#include "cli/options.h"
 
 #include <array>
 #include <cstdint>
 #include <optional>
 
-namespace tc::firmware {
+namespace tc::cli {
+
+using namespace firmware;
+
 namespace {
 
 bool isDigit(char c) { return c >= '0' && c <= '9'; }
@@ -139,97 +142,67 @@ Result<int> parseCorrection(std::string_view text, std::string_view option) {
   return int(*v);
 }
 
-Result<TimerSettings> parseOptions(std::span<const std::string> args) {
-  TimerSettings s;
+void addSettingsOptions(CLI::App& app, SettingsArgs& a, const SettingsHelp& help,
+                        const char* group) {
+  app.add_option("-i,--interval", a.intervals, help.interval)
+      ->type_name("K=HH:MM-HH:MM")
+      ->group(group);
+  app.add_option("-p,--pulse", a.pulses, help.pulse)->type_name("K=S")->group(group);
+  app.add_option("--pulse-length", a.pulseLengths, help.pulseLength)
+      ->type_name("K=S")
+      ->group(group);
+  app.add_option("-r,--reset", a.resets, help.reset)->type_name("HH:MM")->group(group);
+  app.add_option("-c,--correction", a.corrections, help.correction)->type_name("N")->group(group);
+  // One value after each option: "-i 1=8:00-9:00 2=..." is a mistake, not two intervals.
+  for (const char* name : {"-i", "-p", "--pulse-length", "-r", "-c"})
+    app.get_option(name)->allow_extra_args(false);
+}
+
+Result<TimerSettings> parseSettings(const SettingsArgs& a, TimerSettings base) {
+  TimerSettings s = base;
   std::array<bool, kIntervalCount> timesGiven{}, pulseGiven{};
-  bool resetGiven = false, correctionGiven = false;
-
-  for (std::size_t i = 0; i < args.size(); ++i) {
-    std::string_view name = args[i];
-    std::optional<std::string_view> value;
-    if (name.starts_with("--")) {
-      const std::size_t eq = name.find('=');
-      if (eq != std::string_view::npos) {
-        value = name.substr(eq + 1);
-        name = name.substr(0, eq);
-      }
+  auto twice = [](const std::string& option, const std::string& what) {
+    return Error{"option " + option + ": " + what + " given twice; give it once"};
+  };
+  for (const std::string& v : a.intervals) {
+    auto t = parseIntervalTimes(v, "-i/--interval");
+    if (!t) return t.error();
+    if (timesGiven[t->interval - 1])
+      return twice("-i/--interval",
+                   "the times of interval " + std::to_string(t->interval) + " are");
+    timesGiven[t->interval - 1] = true;
+    s.intervals[t->interval - 1].on = t->on;
+    s.intervals[t->interval - 1].off = t->off;
+  }
+  auto pulses = [&](const std::vector<std::string>& values, const char* option,
+                    bool ticked) -> std::optional<Error> {
+    for (const std::string& v : values) {
+      auto p = parseIntervalPulse(v, option);
+      if (!p) return p.error();
+      if (pulseGiven[p->interval - 1])
+        return twice(option, "the pulse of interval " + std::to_string(p->interval) +
+                                 " is (by -p/--pulse or --pulse-length)");
+      pulseGiven[p->interval - 1] = true;
+      s.intervals[p->interval - 1].pulse = ticked;
+      s.intervals[p->interval - 1].pulseLength = p->seconds;
     }
-    enum { Interval, Pulse, PulseLength, Reset, Correction } what;
-    if (name == "-i" || name == "--interval")
-      what = Interval;
-    else if (name == "-p" || name == "--pulse")
-      what = Pulse;
-    else if (name == "--pulse-length")
-      what = PulseLength;
-    else if (name == "-r" || name == "--reset")
-      what = Reset;
-    else if (name == "-c" || name == "--correction")
-      what = Correction;
-    else
-      return Error{"unknown option \"" + std::string(name) + "\""};
-    if (!value) {
-      if (i + 1 >= args.size()) return Error{"option " + std::string(name) + " needs a value"};
-      value = args[++i];
-    }
-    auto twice = [&](const std::string& thing) {
-      return Error{"option " + std::string(name) + ": " + thing + " is given twice"};
-    };
-
-    switch (what) {
-      case Interval: {
-        auto t = parseIntervalTimes(*value, name);
-        if (!t) return t.error();
-        if (timesGiven[t->interval - 1])
-          return twice("the times of interval " + std::to_string(t->interval));
-        timesGiven[t->interval - 1] = true;
-        s.intervals[t->interval - 1].on = t->on;
-        s.intervals[t->interval - 1].off = t->off;
-        break;
-      }
-      case Pulse:
-      case PulseLength: {
-        auto p = parseIntervalPulse(*value, name);
-        if (!p) return p.error();
-        if (pulseGiven[p->interval - 1])
-          return twice("the pulse of interval " + std::to_string(p->interval));
-        pulseGiven[p->interval - 1] = true;
-        s.intervals[p->interval - 1].pulseLength = p->seconds;
-        s.intervals[p->interval - 1].pulse = what == Pulse;
-        break;
-      }
-      case Reset: {
-        auto t = parseTime(*value, name);
-        if (!t) return t.error();
-        if (resetGiven) return twice("the time at reset");
-        resetGiven = true;
-        s.reset = *t;
-        break;
-      }
-      case Correction: {
-        auto c = parseCorrection(*value, name);
-        if (!c) return c.error();
-        if (correctionGiven) return twice("the correction");
-        correctionGiven = true;
-        s.correction = *c;
-        break;
-      }
-    }
+    return std::nullopt;
+  };
+  if (auto error = pulses(a.pulses, "-p/--pulse", true)) return *error;
+  if (auto error = pulses(a.pulseLengths, "--pulse-length", false)) return *error;
+  if (a.resets.size() > 1) return twice("-r/--reset", "the time at reset is");
+  if (!a.resets.empty()) {
+    auto t = parseTime(a.resets.front(), "-r/--reset");
+    if (!t) return t.error();
+    s.reset = *t;
+  }
+  if (a.corrections.size() > 1) return twice("-c/--correction", "the correction is");
+  if (!a.corrections.empty()) {
+    auto c = parseCorrection(a.corrections.front(), "-c/--correction");
+    if (!c) return c.error();
+    s.correction = *c;
   }
   return s;
 }
 
-Result<TimerSettings> parseOptionsLine(std::string_view line) {
-  std::vector<std::string> args;
-  std::size_t pos = 0;
-  while (true) {
-    pos = line.find_first_not_of(" \t\r\n", pos);
-    if (pos == std::string_view::npos) break;
-    std::size_t end = line.find_first_of(" \t\r\n", pos);
-    if (end == std::string_view::npos) end = line.size();
-    args.emplace_back(line.substr(pos, end - pos));
-    pos = end;
-  }
-  return parseOptions(args);
-}
-
-}  // namespace tc::firmware
+}  // namespace tc::cli
