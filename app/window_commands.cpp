@@ -25,11 +25,12 @@ constexpr std::size_t kBlockLines = 8;
 
 OpenDialogRequest openSettingsRequest() {
   return OpenDialogRequest{kOpenSettingsCaption, "Настройки и прошивка|*.txt *.hex|Все файлы|*",
-                           "."};
+                           ".", ""};  // the system's own accept text
 }
 
 OpenDialogRequest writeFirmwareRequest() {
-  return OpenDialogRequest{kWriteFirmwareCaption, "Прошивка|*.hex|Все файлы|*", "."};
+  return OpenDialogRequest{kWriteFirmwareCaption, "Прошивка|*.hex|Все файлы|*", ".",
+                           kWriteFirmwareAccept};
 }
 
 WindowCommands::WindowCommands(TClassMainForm_2577B50& form) : form_(form) {
@@ -95,18 +96,26 @@ std::string WindowCommands::writtenIntoFirmware(const std::string& path) {
   if (!original) return failed + failure.message;
   const std::vector<std::string> records(lines.begin() + 1,
                                          lines.begin() + 1 + firmware::kRecordCount);
-  bool inPlace = false;
+  RecordsPut put = RecordsPut::LineForLine;
   const auto error =
-      writeRecordsIntoFirmware(std::move(*original), path, path, records, &inPlace, &claim);
+      writeRecordsIntoFirmware(std::move(*original), path, path, records, &put, &claim);
   if (error && error->changed)
     return "Файл прошивки " + quoted(path) +
            " изменился, пока в него записывались записи EEPROM; ничего не записано.\n\n"
            "Изменения, сделанные в нём другой программой, сохранены; чтобы записать записи "
            "EEPROM, повторите команду.";
   if (error) return failed + error->message;
-  return "Записи EEPROM записаны в файл прошивки " + quoted(path) +
-         (inPlace ? " на место прежних."
-                  : ": прежние вырезаны, новые добавлены перед концом файла.");
+  const std::string written = "Записи EEPROM записаны в файл прошивки " + quoted(path);
+  switch (put) {
+    case RecordsPut::LineForLine:
+      return written + " на место прежних.";
+    case RecordsPut::CutAndAppended:
+      return written + ": прежние вырезаны, новые добавлены перед концом файла.";
+    case RecordsPut::Added:
+      return written +
+             ": прежних записей EEPROM в нём не было, новые добавлены перед концом файла.";
+  }
+  return written + ".";
 }
 
 std::string Shortcut::text() const {

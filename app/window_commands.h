@@ -19,6 +19,8 @@ inline constexpr const char* kOpenSettingsCaption = "Открыть настро
 inline constexpr const char* kOpenSettingsItem = "Открыть настройки из файла…";
 inline constexpr const char* kWriteFirmwareCaption = "Записать в файл прошивки";
 inline constexpr const char* kWriteFirmwareItem = "Записать в файл прошивки…";
+// The write dialog picks a file that will be written into, not opened.
+inline constexpr const char* kWriteFirmwareAccept = "Записать";
 
 // Both dialogs open in the process's current folder.
 OpenDialogRequest openSettingsRequest();

@@ -180,12 +180,15 @@ int patch(const std::string& firmwarePath, const std::string& output, const Sett
   if (!records) return fail(records.error().text());
 
   const std::string target = output.empty() ? firmwarePath : output;
-  bool inPlace = false;
+  tc::RecordsPut put = tc::RecordsPut::LineForLine;
   if (auto failure = tc::writeRecordsIntoFirmware(original.value(), scan, name, target, *records,
-                                                  &inPlace, &claim))
+                                                  &put, &claim))
     return fail(failure->english);
   std::cout << target << ": EEPROM records "
-            << (inPlace ? "replaced line for line" : "cut out and appended") << "\n";
+            << (put == tc::RecordsPut::LineForLine      ? "replaced line for line"
+                : put == tc::RecordsPut::CutAndAppended ? "cut out and appended"
+                                                        : "added (the file held none)")
+            << "\n";
   return 0;
 }
 

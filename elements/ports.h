@@ -82,6 +82,7 @@ struct OpenDialogRequest {
   std::string title;
   std::string filter;      // "description|patterns" pairs; patterns split by blanks
   std::string initialDir;  // "." for the process's current folder
+  std::string acceptText;  // the accept button's text; empty: the system's own ("Открыть")
   bool operator==(const OpenDialogRequest&) const = default;
 };
 

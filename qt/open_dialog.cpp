@@ -29,6 +29,8 @@ std::optional<std::string> QtOpenDialogPort::askOpenPath(const OpenDialogRequest
     dialog->setWindowModality(Qt::WindowModal);
     dialog->setWindowTitle(QString::fromStdString(request.title));
     dialog->setNameFilters(nameFilters(request.filter));
+    if (!request.acceptText.empty())
+      dialog->setLabelText(QFileDialog::Accept, QString::fromStdString(request.acceptText));
     showDatesAsTexts(dialog);
   }
   const QString folder = request.initialDir == "." || request.initialDir.empty()

@@ -4,12 +4,15 @@
 #include <QApplication>
 #include <QCompleter>
 #include <QDir>
+#include <QEvent>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QFileSystemModel>
 #include <QHeaderView>
 #include <QIdentityProxyModel>
+#include <QListView>
 #include <QMessageBox>
+#include <QSplitter>
 #include <QTreeView>
 
 namespace tc::gui {
@@ -47,33 +50,118 @@ class PathCheckingDialog final : public QFileDialog {
 // The list's columns as the file model numbers them.
 enum Column { kName, kSize, kType, kDate };
 
+// Qt 6.4's Russian lacks the words for a folder, a drive, a link and an unknown type, and its
+// locale data gives sizes as "332 байты" and "1,15 KiB".
+QString russianType(const QString& english) {
+  if (english == QLatin1String("Folder")) return QStringLiteral("Папка");
+  if (english == QLatin1String("Drive")) return QStringLiteral("Диск");
+  if (english == QLatin1String("Shortcut")) return QStringLiteral("Ярлык");
+  if (english == QLatin1String("Unknown")) return QStringLiteral("Неизвестный тип");
+  return english;
+}
+
 class LocalizedFileList final : public QIdentityProxyModel {
  public:
   using QIdentityProxyModel::QIdentityProxyModel;
 
   QVariant data(const QModelIndex& index, int role) const override {
-    if (role == Qt::DisplayRole && (index.column() == kSize || index.column() == kDate))
+    if (role == Qt::DisplayRole && index.column() != kName)
       if (const auto* files = qobject_cast<QFileSystemModel*>(sourceModel())) {
         const QModelIndex source = mapToSource(index);
         if (index.column() == kDate)
           return QLocale().toString(files->lastModified(source), QLocale::ShortFormat);
-        if (!files->isDir(source)) return QLocale().formattedDataSize(files->size(source));
+        if (index.column() == kType)
+          return russianType(QIdentityProxyModel::data(index, role).toString());
+        if (index.column() == kSize && !files->isDir(source))
+          return russianSize(files->size(source));
       }
     return QIdentityProxyModel::data(index, role);
   }
 };
 
+// Keeps the size, type and date columns as wide as what they show and gives the name the room
+// left, as the folder is read, its sizes come in and the dialog is resized; never narrower than
+// Qt's own width for the name, so that a small dialog scrolls rather than cut names short.
+class ColumnFitter final : public QObject {
+ public:
+  explicit ColumnFitter(QTreeView* list) : QObject(list), list_(list) {
+    QHeaderView* header = list->header();
+    header->setStretchLastSection(false);
+    // Set again: the dialog brings back the modes of its last run with its widths.
+    header->setSectionResizeMode(QHeaderView::Interactive);
+    nameWidth_ = list->fontMetrics().horizontalAdvance(QString(26, 'w'));  // as Qt starts it
+    list->viewport()->installEventFilter(this);
+    const QAbstractItemModel* model = list->model();
+    connect(model, &QAbstractItemModel::rowsInserted, this, &ColumnFitter::fit);
+    connect(model, &QAbstractItemModel::dataChanged, this, &ColumnFitter::fit);
+    connect(model, &QAbstractItemModel::layoutChanged, this, &ColumnFitter::fit);
+    connect(model, &QAbstractItemModel::modelReset, this, &ColumnFitter::fit);
+    connect(list, &QAbstractItemView::iconSizeChanged, this, &ColumnFitter::fit);
+    fit();
+  }
+
+  bool eventFilter(QObject* watched, QEvent* event) override {
+    if (event->type() == QEvent::Resize || event->type() == QEvent::Show) fit();
+    return QObject::eventFilter(watched, event);
+  }
+
+ private:
+  void fit() {
+    if (fitting_) return;
+    fitting_ = true;
+    QHeaderView* header = list_->header();
+    const QAbstractItemView* view = list_;  // the tree's own measure, public here
+    int others = 0;
+    for (int column : {kSize, kType, kDate}) {
+      const int width = std::max(view->sizeHintForColumn(column), header->sectionSizeHint(column));
+      if (header->sectionSize(column) != width) header->resizeSection(column, width);
+      others += width;
+    }
+    const int name = std::max(nameWidth_, list_->viewport()->width() - others);
+    if (header->sectionSize(kName) != name) header->resizeSection(kName, name);
+    fitting_ = false;
+  }
+
+  QTreeView* list_;
+  int nameWidth_ = 0;
+  bool fitting_ = false;
+};
+
 }  // namespace
+
+QString russianSize(qint64 bytes) {
+  if (bytes < 1024) {
+    // 1, 21 байт; 2, 3, 4, 22 байта; 0, 5…20, 25 байт (the singular and the many are alike).
+    const qint64 tens = bytes % 100, ones = bytes % 10;
+    const bool few = ones >= 2 && ones <= 4 && !(tens >= 12 && tens <= 14);
+    return QString::number(bytes) + QString::fromUtf8(few ? " байта" : " байт");
+  }
+  static const char* const units[] = {"КиБ", "МиБ", "ГиБ", "ТиБ", "ПиБ", "ЭиБ"};
+  double value = double(bytes);
+  int unit = -1;
+  while (value >= 1024 && unit < 5) {
+    value /= 1024;
+    ++unit;
+  }
+  return QLocale(QLocale::Russian, QLocale::Russia).toString(value, 'f', 2) + ' ' +
+         QString::fromUtf8(units[unit]);
+}
 
 void showDatesAsTexts(QFileDialog* dialog) {
   dialog->setProxyModel(new LocalizedFileList(dialog));
-  // The dialog sizes the column for an English date; a Russian one has a four-digit year.
-  if (auto* list = dialog->findChild<QTreeView*>()) {
-    const QString widest =
-        QLocale().toString(QDateTime(QDate(2088, 12, 28), QTime(20, 48)), QLocale::ShortFormat);
-    const QFontMetrics metrics(list->font());
-    const int needed = metrics.horizontalAdvance(widest) + metrics.horizontalAdvance("MM");
-    if (list->header()->sectionSize(kDate) < needed) list->header()->resizeSection(kDate, needed);
+  // Qt sizes the columns for short English texts and lets the last one take the room left.
+  if (auto* list = dialog->findChild<QTreeView*>()) new ColumnFitter(list);
+  // The places beside the list are as wide as their longest name ("Компьютер"), within reason.
+  auto* splitter = dialog->findChild<QSplitter*>("splitter");
+  auto* places = dialog->findChild<QListView*>("sidebar");
+  if (splitter && places && splitter->count() == 2) {
+    const int needed = std::min(places->sizeHintForColumn(0) + 2 * places->frameWidth() + 8, 250);
+    QList<int> sizes = splitter->sizes();
+    if (sizes[0] < needed) {
+      sizes[1] = std::max(0, sizes[1] - (needed - sizes[0]));
+      sizes[0] = needed;
+      splitter->setSizes(sizes);
+    }
   }
 }
 

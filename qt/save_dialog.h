@@ -34,10 +34,13 @@ class QtSaveDialogPort final : public SaveDialogPort {
 // takes its completion back when it has the focus again.
 void closePopupsOf(QFileDialog* dialog);
 
-// The file list's sizes and dates in the language of the dialog's texts (the default locale), not
-// the system one, and a date column wide enough for the whole date. Once per dialog, before it is
-// first shown.
+// The file list's sizes, types and dates in Russian (the dates in the default locale, not the
+// system one), and its size, type and date columns as wide as their texts. Once per dialog,
+// before it is first shown.
 void showDatesAsTexts(QFileDialog* dialog);
+
+// A file's size as the list shows it: "1 байт", "332 байта", "1,15 КиБ".
+QString russianSize(qint64 bytes);
 
 // "Description|pattern|..." pairs as Qt name filters: "All|*.*" gives "All (*.*)".
 QStringList nameFilters(const std::string& filter);

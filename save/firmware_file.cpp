@@ -9,7 +9,8 @@ namespace tc {
 std::optional<FileFailure> writeRecordsIntoFirmware(
     std::string& original, const firmware::Result<firmware::FileScan>& scan,
     const std::string& shownName, const std::string& target, std::span<const std::string> records,
-    bool* inPlace, const FileClaim* claim) {
+    RecordsPut* put, const FileClaim* claim) {
+  const bool heldRecords = scan && !scan->covering.empty();  // the patch leaves `scan` useless
   // The new text takes the original's place in memory: a large file is held once, not twice.
   auto patched = scan ? firmware::patchFirmwareInPlace(original, *scan, records)
                       : firmware::Result<bool>(scan.error());
@@ -31,7 +32,10 @@ std::optional<FileFailure> writeRecordsIntoFirmware(
     return FileFailure{firmware::russianMessage(failure->message),
                        failure->english + "; nothing written"};
   }
-  if (inPlace) *inPlace = *patched;
+  if (put)
+    *put = *patched      ? RecordsPut::LineForLine
+           : heldRecords ? RecordsPut::CutAndAppended
+                         : RecordsPut::Added;
   return std::nullopt;
 }
 
@@ -39,9 +43,9 @@ std::optional<FileFailure> writeRecordsIntoFirmware(std::string original,
                                                     const std::string& shownName,
                                                     const std::string& target,
                                                     std::span<const std::string> records,
-                                                    bool* inPlace, const FileClaim* claim) {
+                                                    RecordsPut* put, const FileClaim* claim) {
   const auto scan = firmware::scanFile(original, true);
-  return writeRecordsIntoFirmware(original, scan, shownName, target, records, inPlace, claim);
+  return writeRecordsIntoFirmware(original, scan, shownName, target, records, put, claim);
 }
 
 }  // namespace tc

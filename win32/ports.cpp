@@ -48,6 +48,18 @@ void enterChosenFolder(const OPENFILENAMEW& ofn, const std::vector<wchar_t>& pat
   }
 }
 
+// The open dialog's hook: puts the request's text on the accept button once the dialog is made.
+// GetOpenFileNameW has no field for it; the explorer-style dialog is the hook's parent.
+UINT_PTR CALLBACK acceptTextHook(HWND hook, UINT message, WPARAM, LPARAM lp) {
+  if (message == WM_INITDIALOG) {
+    SetWindowLongPtrW(hook, GWLP_USERDATA, reinterpret_cast<const OPENFILENAMEW*>(lp)->lCustData);
+  } else if (message == WM_NOTIFY && reinterpret_cast<const NMHDR*>(lp)->code == CDN_INITDONE) {
+    const auto* text = reinterpret_cast<const wchar_t*>(GetWindowLongPtrW(hook, GWLP_USERDATA));
+    if (text) SendMessageW(GetParent(hook), CDM_SETCONTROLTEXT, IDOK, LPARAM(text));
+  }
+  return 0;  // the dialog's own handling goes on
+}
+
 }  // namespace
 
 Win32TimerPort::Win32TimerPort() { activeTimers = this; }
@@ -163,6 +175,12 @@ std::optional<std::string> Win32OpenDialogPort::askOpenPath(const OpenDialogRequ
 
   OPENFILENAMEW ofn = dialogFields(owner_ ? owner_() : nullptr, filter, index, path, folder, title);
   ofn.Flags = kFlags;
+  const std::wstring accept = wide(request.acceptText);
+  if (!accept.empty()) {
+    ofn.Flags |= OFN_ENABLEHOOK;
+    ofn.lpfnHook = &acceptTextHook;
+    ofn.lCustData = LPARAM(accept.c_str());
+  }
   if (!GetOpenFileNameW(&ofn)) return std::nullopt;  // cancelled, or failed
   index = ofn.nFilterIndex;
   enterChosenFolder(ofn, path);

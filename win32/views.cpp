@@ -406,17 +406,33 @@ class LabelView final : public View {
     auto& m = *static_cast<THILabel*>(model_);
     setText(m.caption());
     applyCommon(!m.autoSize());
+    const Rect& r = m.rect();
     if (m.autoSize()) {  // sized to its text, from its given top-left corner
-      HDC dc = GetDC(hwnd_);
-      HGDIOBJ old = SelectObject(dc, HGDIOBJ(SendMessageW(hwnd_, WM_GETFONT, 0, 0)));
-      const std::wstring text = wide(m.caption());
-      SIZE size{};
-      GetTextExtentPoint32W(dc, text.c_str(), int(text.size()), &size);
-      SelectObject(dc, old);
-      ReleaseDC(hwnd_, dc);
-      SetWindowPos(hwnd_, nullptr, scale(m.rect().left), scale(m.rect().top), size.cx, size.cy,
+      const SIZE size = textSize(m.caption());
+      SetWindowPos(hwnd_, nullptr, scale(r.left), scale(r.top), size.cx, size.cy,
                    SWP_NOZORDER | SWP_NOACTIVATE);
+    } else if (m.align() == Align::Right) {
+      // The system's face can be wider than the one the layout was made with: a number that
+      // does not fit grows leftwards, its right edge where the layout puts it, rather than lose
+      // its first digits.
+      const int width = scale(r.width), needed = int(textSize(m.caption()).cx);
+      if (needed > width)
+        SetWindowPos(hwnd_, nullptr, scale(r.left) - (needed - width), scale(r.top), needed,
+                     scale(r.height), SWP_NOZORDER | SWP_NOACTIVATE);
     }
+  }
+
+ private:
+  // The text drawn in the label's font.
+  SIZE textSize(const std::string& caption) const {
+    HDC dc = GetDC(hwnd_);
+    HGDIOBJ old = SelectObject(dc, HGDIOBJ(SendMessageW(hwnd_, WM_GETFONT, 0, 0)));
+    const std::wstring text = wide(caption);
+    SIZE size{};
+    GetTextExtentPoint32W(dc, text.c_str(), int(text.size()), &size);
+    SelectObject(dc, old);
+    ReleaseDC(hwnd_, dc);
+    return size;
   }
 };
 

@@ -432,6 +432,27 @@ TEST_F(CliTest, PatchGivesTheExpectedFileInEveryLayoutKeepingTheOtherLines) {
   }
 }
 
+// The report says which way the records went in, and does not claim old ones where none were.
+TEST_F(CliTest, PatchSaysHowTheRecordsWentIn) {
+  const struct {
+    const char* name;
+    std::string firmware;
+    const char* said;
+  } cases[] = {
+      {"our layout", readBytes(sample("ours_crlf.hex")), "replaced line for line"},
+      {"records across the region's edge", readBytes(sample("straddle_lf.hex")),
+       "cut out and appended"},
+      {"no EEPROM byte", ":0400000001020304F2\n:00000001FF\n", "added (the file held none)"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    writeBytes(path("fw.hex"), c.firmware);
+    const Outcome r = run({"patch", path("fw.hex"), "--from-start", "-c", "5"});
+    ASSERT_EQ(r.code, 0) << r.err;
+    EXPECT_EQ(r.out, path("fw.hex") + ": EEPROM records " + c.said + "\n");
+  }
+}
+
 TEST_F(CliTest, PatchWithOtherSettingsChangesOnlyTheRecordLines) {
   const std::string original = readBytes(sample("ours_crlf.hex"));
   writeBytes(path("fw.hex"), original);

@@ -5,11 +5,13 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include <QAbstractButton>
 #include <QAction>
 #include <QApplication>
 #include <QCheckBox>
 #include <QContextMenuEvent>
 #include <QDesktopServices>
+#include <QDialogButtonBox>
 #include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
@@ -356,19 +358,39 @@ TEST_F(WindowCommandsTest, ADropIsAlwaysACopyWhateverTheSourceProposes) {
 
 TEST_F(WindowCommandsTest, WritesIntoEachFirmwareLayoutAsThePatchCommandDoes) {
   open(sample("new_saved_utf8.txt"));  // the settings the .patched samples were made with
-  for (const char* name : {"ours_crlf", "straddle_lf", "segment_crlf"}) {
-    SCOPED_TRACE(name);
-    const std::string fw = path("fw.hex");
-    writeBytes(fw, readBytes(sample(std::string(name) + ".hex")));
+  const std::string fw = path("fw.hex");
+  const struct {
+    const char* name;
+    const char* said;  // after "Записи EEPROM записаны в файл прошивки «…»"
+  } cases[] = {
+      {"ours_crlf", " на место прежних."},
+      {"straddle_lf", ": прежние вырезаны, новые добавлены перед концом файла."},
+      {"segment_crlf", ": прежние вырезаны, новые добавлены перед концом файла."},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    writeBytes(fw, readBytes(sample(std::string(c.name) + ".hex")));
     messages.shown.clear();
     writeInto(fw);
-    EXPECT_EQ(readBytes(fw), readBytes(sample(std::string(name) + ".patched.hex")));
+    EXPECT_EQ(readBytes(fw), readBytes(sample(std::string(c.name) + ".patched.hex")));
     ASSERT_EQ(messages.shown.size(), 1u);
     EXPECT_EQ(messages.shown[0].caption, "Записать в файл прошивки");
-    EXPECT_NE(messages.shown[0].text.find("«" + fw + "»"), std::string::npos);
+    EXPECT_EQ(messages.shown[0].text,
+              "Записи EEPROM записаны в файл прошивки «" + fw + "»" + c.said);
     EXPECT_EQ(std::distance(fs::directory_iterator(dir), fs::directory_iterator()), 1);
   }
   EXPECT_EQ(openDialog.requests().back(), writeFirmwareRequest());
+
+  // A file that held no records is not told that old ones were cut out.
+  const std::string program = ":0400000001020304F2\n";
+  writeBytes(fw, program + ":00000001FF\n");
+  messages.shown.clear();
+  writeInto(fw);
+  ASSERT_EQ(messages.shown.size(), 1u);
+  EXPECT_EQ(messages.shown[0].text,
+            "Записи EEPROM записаны в файл прошивки «" + fw +
+                "»: прежних записей EEPROM в нём не было, новые добавлены перед концом файла.");
+  EXPECT_EQ(readBytes(fw).rfind(program, 0), 0u);
 }
 
 TEST_F(WindowCommandsTest, AFailedWriteLeavesTheFirmwareAsItWas) {
@@ -497,11 +519,15 @@ TEST(OpenDialogPortTest, OffersTheFiltersInTheCurrentFolderAndTakesAnExistingFil
   gui::QtOpenDialogPort port;
   for (const OpenDialogRequest& request : {openSettingsRequest(), writeFirmwareRequest()}) {
     QStringList filters;
-    QString title, folder;
+    QString title, folder, accept;
     bool existingOnly = false;
     QTimer::singleShot(0, [&] {
       QFileDialog* d = port.dialog(request.title);
       ASSERT_NE(d, nullptr);
+      // The button as it shows, not only the label asked for.
+      if (auto* box = d->findChild<QDialogButtonBox*>())
+        for (QAbstractButton* b : box->buttons())
+          if (box->buttonRole(b) == QDialogButtonBox::AcceptRole) accept = b->text();
       filters = d->nameFilters();
       title = d->windowTitle();
       folder = d->directory().absolutePath();
@@ -519,6 +545,11 @@ TEST(OpenDialogPortTest, OffersTheFiltersInTheCurrentFolderAndTakesAnExistingFil
             ? QStringList{"Настройки и прошивка (*.txt *.hex)", "Все файлы (*)"}
             : QStringList{"Прошивка (*.hex)", "Все файлы (*)"};
     EXPECT_EQ(filters, expected);
+    // The write dialog's file is written into; the other's is opened, in Qt's own words.
+    if (request == writeFirmwareRequest())
+      EXPECT_EQ(accept.toStdString(), "Записать");
+    else
+      EXPECT_TRUE(!accept.isEmpty() && accept != "Записать") << accept.toStdString();
   }
   QDir::setCurrent(before);
 }

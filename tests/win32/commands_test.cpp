@@ -216,6 +216,7 @@ TEST_F(CommandsTest, TheSystemsOpenDialogHasTheTitlesAndFiltersOfLinux) {
                      settings.wstring(), IDCANCEL);
   ASSERT_TRUE(DialogUser::answered) << "the open dialog had no name box";
   EXPECT_EQ(DialogUser::title, L"Открыть настройки");
+  EXPECT_NE(DialogUser::accept, L"Записать");  // the system's own
   EXPECT_EQ(DialogUser::owner, views->root());
   const std::vector<std::wstring> openFilters{L"Настройки и прошивка (*.txt *.hex)",
                                               L"Все файлы (*)"};
@@ -231,6 +232,7 @@ TEST_F(CommandsTest, TheSystemsOpenDialogHasTheTitlesAndFiltersOfLinux) {
   DialogUser::during([&] { form.window().userCommand(WindowCommand::WriteFirmware); },
                      (folder.path / L"нет такого.hex").wstring(), IDOK);
   EXPECT_EQ(DialogUser::title, L"Записать в файл прошивки");
+  EXPECT_EQ(DialogUser::accept, L"Записать");
   const std::vector<std::wstring> writeFilters{L"Прошивка (*.hex)", L"Все файлы (*)"};
   EXPECT_EQ(DialogUser::filters, writeFilters);
   EXPECT_EQ(DialogUser::others, 1);  // "file not found"

@@ -161,5 +161,45 @@ TEST_F(DpiTest, TheCodeBoxShowsItsWholeTextAsItChanges) {
   expectWholeCode(views->dpi());
 }
 
+// The correction's seconds show every digit at the ends of its range, at this resolution and at
+// another, their right edge where the layout puts it and clear of the entry box.
+TEST_F(DpiTest, TheCorrectionSecondsShowEveryDigit) {
+  HWND box = hwnd(form.correctionPanel().entryBox());
+  HWND label = hwnd(form.correctionPanel().secondsLabel());
+  const Rect m = form.correctionPanel().secondsLabel().rect();
+  auto expectWhole = [&](const char* typed, const char* shown) {
+    SCOPED_TRACE(typed);
+    SetFocus(box);
+    selectAll(box);
+    type(box, wide(typed));
+    pump(50);
+    ASSERT_EQ(form.correctionPanel().secondsLabel().caption(), shown);
+    const int dpi = views->dpi();
+    RECT client, r, entry;
+    GetClientRect(label, &client);
+    EXPECT_LE(widthIn(label, wide(shown)), client.right - client.left) << dpi;
+    GetWindowRect(label, &r);
+    MapWindowPoints(nullptr, GetParent(label), reinterpret_cast<POINT*>(&r), 2);
+    EXPECT_EQ(r.right, scaled(m.left, dpi) + scaled(m.width, dpi)) << dpi;
+    GetWindowRect(box, &entry);
+    MapWindowPoints(nullptr, GetParent(label), reinterpret_cast<POINT*>(&entry), 2);
+    EXPECT_GE(r.left, entry.right) << dpi;
+  };
+  const int screenDpi = views->dpi();
+  for (int next : {screenDpi, screenDpi == 144 ? 120 : 144}) {
+    if (next != screenDpi) {
+      RECT suggested{20, 30, 20 + scaled(985, next), 30 + scaled(460, next)};
+      SendMessageW(views->root(), WM_DPICHANGED, MAKEWPARAM(next, next), LPARAM(&suggested));
+    }
+    expectWhole("999", "2634.0633");
+    expectWhole("-99", "-261.0333");
+  }
+  // Back to a short number: the layout's own place and size.
+  expectWhole("0", "0");
+  RECT r;
+  GetWindowRect(label, &r);
+  EXPECT_EQ(r.right - r.left, scaled(m.width, views->dpi()));
+}
+
 }  // namespace
 }  // namespace tc

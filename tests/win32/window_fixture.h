@@ -224,6 +224,7 @@ struct DialogUser {
   static inline std::wstring answer;
   static inline std::wstring offered;
   static inline std::wstring title;
+  static inline std::wstring accept;                // the accept button's text
   static inline std::vector<std::wstring> filters;  // the file type list's entries
   static inline HWND owner = nullptr;
   static inline bool answered = false;
@@ -239,6 +240,7 @@ struct DialogUser {
     answer = path;
     offered.clear();
     title.clear();
+    accept.clear();
     filters.clear();
     owner = nullptr;
     answered = false;
@@ -301,6 +303,8 @@ struct DialogUser {
     wchar_t buf[300] = {};
     GetWindowTextW(dlg, buf, 300);
     title = buf;
+    GetDlgItemTextW(dlg, IDOK, buf, 300);
+    accept = buf;
     owner = GetWindow(dlg, GW_OWNER);
     if (HWND types = GetDlgItem(dlg, cmb1)) {
       const int n = int(SendMessageW(types, CB_GETCOUNT, 0, 0));
