@@ -5,16 +5,15 @@
 #include <sstream>
 
 #include "firmware/intel_hex.h"
+#include "tests/support/file_bytes.h"
 
 namespace tc::firmware {
 namespace {
 
 std::string sample(const std::string& name) {
-  std::ifstream in(std::string(TIMERCALC_TEST_DATA) + "/firmware/" + name, std::ios::binary);
-  EXPECT_TRUE(in) << name;
-  std::ostringstream s;
-  s << in.rdbuf();
-  return s.str();
+  const auto path = std::filesystem::path(TIMERCALC_TEST_DATA) / "firmware" / name;
+  EXPECT_TRUE(std::filesystem::is_regular_file(path)) << name;
+  return readBytes(path);
 }
 
 constexpr int hm(int h, int m) { return h * 60 + m; }

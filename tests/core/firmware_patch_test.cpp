@@ -5,17 +5,16 @@
 
 #include "firmware/intel_hex.h"
 #include "firmware/patch.h"
+#include "tests/support/file_bytes.h"
 #include "tests/support/hex_oracle.h"
 
 namespace tc::firmware {
 namespace {
 
 std::string sample(const std::string& name) {
-  std::ifstream in(std::string(TIMERCALC_TEST_DATA) + "/firmware/" + name, std::ios::binary);
-  EXPECT_TRUE(in) << name;
-  std::ostringstream s;
-  s << in.rdbuf();
-  return s.str();
+  const auto path = std::filesystem::path(TIMERCALC_TEST_DATA) / "firmware" / name;
+  EXPECT_TRUE(std::filesystem::is_regular_file(path)) << name;
+  return readBytes(path);
 }
 
 std::string replaceAll(std::string s, const std::string& from, const std::string& to) {
