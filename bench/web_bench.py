@@ -148,7 +148,7 @@ def key_event_latency(html, count, on_phone=False):
             var code = document.querySelector('[data-name=CodeBox]');
             document.addEventListener('keydown', function (k) {
               if (/^[0-9]$/.test(k.key))
-                keys.push({seq: keys.length, down: k.timeStamp, before: code.value});
+                keys.push({down: k.timeStamp, before: code.value});
             }, true);
             // after the page's own listener: the code text is the new one
             e.addEventListener('input', function () {
