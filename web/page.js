@@ -99,16 +99,33 @@ var TCPage = (function () {
     });
   }
 
-  // The code text for the narrow layout, broken only after its "|" separators.
-  function showCodeLines(box, text) {
-    var parts = text.split('|');
-    box.replaceChildren();
+  // The code text for the narrow layout, broken only after its "|" separators. Every key changes
+  // it, so the pieces already there take the new text in place, and only while that layout shows
+  // them: page.css hides them wider than NARROW, and they are brought up to date when it applies.
+  var NARROW = '(max-width: 699.98px)';
+  var narrowLayout = null;  // no media queries (web/tools/skeleton.js): always shown
+
+  function linesShown() { return !narrowLayout || narrowLayout.matches; }
+
+  function showCodeLines(v) {
+    var box = v.lines, parts = v.input.value.split('|');
+    if (!v.pieces || v.pieces.length !== parts.length) {
+      v.pieces = [];
+      box.replaceChildren();
+      parts.forEach(function (part, i) {
+        if (i > 0) box.appendChild(document.createElement('wbr'));
+        v.pieces.push(box.appendChild(document.createElement('span')));
+      });
+    }
     parts.forEach(function (part, i) {
-      var span = document.createElement('span');
-      span.textContent = i < parts.length - 1 ? part + '|' : part;
-      box.appendChild(span);
-      if (i < parts.length - 1) box.appendChild(document.createElement('wbr'));
+      var piece = i < parts.length - 1 ? part + '|' : part;
+      if (v.pieces[i].textContent !== piece) v.pieces[i].textContent = piece;
     });
+  }
+
+  function layoutChanged(e) {
+    if (e.type !== 'beforeprint' && !linesShown()) return;
+    views.forEach(function (v) { if (v && v.lines) showCodeLines(v); });
   }
 
   // A control as the core describes it (web/app.cpp): its id, parent's id, kind, name, rectangle,
@@ -221,6 +238,12 @@ var TCPage = (function () {
       v.lines.className = 'code-lines';
       v.lines.style.setProperty('--order', String(Math.round(row) * 1000 + c.left + 1));
       owner.box.appendChild(v.lines);
+      if (!narrowLayout && window.matchMedia) {
+        narrowLayout = window.matchMedia(NARROW);
+        narrowLayout.addEventListener('change', layoutChanged);
+        // paper may be narrower than the screen
+        window.addEventListener('beforeprint', layoutChanged);
+      }
     }
   }
 
@@ -232,8 +255,12 @@ var TCPage = (function () {
       $('page').hidden = !visible;
       return;
     }
-    v.box.style.visibility = visible ? '' : 'hidden';
-    v.box.classList.toggle('off', !visible);
+    // the core shows some controls several times a key, most often as they were
+    if (v.visible !== visible) {
+      v.visible = visible;
+      v.box.style.visibility = visible ? '' : 'hidden';
+      v.box.classList.toggle('off', !visible);
+    }
     if (v.caption) v.caption.textContent = text;
     if (v.kind === KIND.group) v.caption.hidden = text === '';
     if (v.input) v.input.disabled = !enabled;
@@ -242,7 +269,7 @@ var TCPage = (function () {
     if (v.kind === KIND.edit || v.kind === KIND.number) {
       var input = v.input, changed = input.value !== text;
       if (changed) input.value = text;
-      if (changed && v.lines) showCodeLines(v.lines, text);
+      if (changed && v.lines && linesShown()) showCodeLines(v);
       // What the model keeps, caret included: after the user's edit, and whenever it put a text.
       if (changed || handing === id) {
         // in UTF-16 units already, as the page counts

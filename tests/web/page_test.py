@@ -1096,6 +1096,36 @@ def check_phone_frame(run):
         run.page.load()
 
 
+def check_layout_switch(run):
+    """The phone's code pieces follow keys typed in either layout, the wide one included, where
+    they are hidden: switched to the phone's width they show the entry's text."""
+    d, f, page = run.page.d, run.f, run.page
+    lines = "return document.querySelector('.code-lines').textContent"
+    narrow = {"width": 390, "height": 844, "deviceScaleFactor": 1, "mobile": True}
+    try:
+        for step, (width, digit) in enumerate([(None, "7"), (narrow, "3"), (None, "9"),
+                                               (narrow, None)]):
+            if width:
+                d.execute_cdp_cmd("Emulation.setDeviceMetricsOverride", width)
+            else:
+                d.execute_cdp_cmd("Emulation.clearDeviceMetricsOverride", {})
+            page.scroll = width is not None
+            if digit:
+                page.type_over(ActionChains(d, duration=0), page.panels[1]["onHours"],
+                               digit).perform()
+                f.equal(page.entry(page.panels[1]["onHours"])[0], digit, f"step {step}: typed")
+            if width:
+                try:
+                    WebDriverWait(d, 5).until(lambda d: d.execute_script(lines) == page.code())
+                except TimeoutException:
+                    pass
+                f.equal(d.execute_script(lines), page.code(), f"step {step}: the code's pieces")
+    finally:
+        page.scroll = False
+        d.execute_cdp_cmd("Emulation.clearDeviceMetricsOverride", {})
+        page.load()
+
+
 def check_wide(run):
     """Wider than a phone the window keeps its own layout: at its size as drawn, and scaled down
     as a whole on a screen narrower than it."""
@@ -1297,6 +1327,7 @@ CHECKS = [
     ("wide layout", ALL, check_wide),
     ("the core's values by name", ("chromium",), check_binding),
     ("phone (Chromium's emulation)", ("chromium",), check_phone_chromium),
+    ("phone layout after typing in the wide one", ("chromium",), check_layout_switch),
     ("phone (a frame 390 px wide)", ("webkit",), check_phone_frame),
     ("typing tables", ("chromium",), lambda r: setattr(r, "s", test_typing(r.page, r.cli, r.f))),
     ("commands", ("chromium",), lambda r: test_commands(r.page, r.f)),
