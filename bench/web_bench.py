@@ -266,7 +266,7 @@ def main():
           f"{page_ready:.0f} ms | | {page_ready / plain_load:.2f}× | |")
     print(f"| one keystroke to code text and 8 lines (in process) | {web_us:.0f} µs "
           f"| native build: {native_us:.0f} µs ({native_cpu:.0f} µs CPU) | {web_us / native_us:.2f}× "
-          f"| ≤ 3×: {'met' if web_us <= 3 * native_us else 'not met'} |")
+          f"| ≤ 2×: {'met' if web_us <= 2 * native_us else 'not met'} |")
     print(f"| the native keystroke beside the plain encoder (timercalc_bench, one process) "
           f"| {native_us:.1f} µs | plain encoder: {plain_us:.2f} µs | {native_us / plain_us:.1f}× "
           f"| ≤ 30×: {'met' if native_us <= 30 * plain_us else 'not met'} |")
