@@ -97,15 +97,18 @@ std::string WindowCommands::writtenIntoFirmware(const std::string& path) {
   bool inPlace = false;
   const auto error =
       writeRecordsIntoFirmware(std::move(*original), path, path, records, &inPlace, &claim);
-  if (error && error->changed)
-    return "Файл прошивки " + quoted(path) +
-           " изменился, пока в него записывались записи EEPROM; ничего не записано.\n\n"
-           "Изменения, сделанные в нём другой программой, сохранены; чтобы записать записи "
-           "EEPROM, повторите команду.";
+  if (error && error->changed) return firmwareChangedMessage(path);
   if (error) return failed + error->message;
   return "Записи EEPROM записаны в файл прошивки " + quoted(path) +
          (inPlace ? " на место прежних."
                   : ": прежние вырезаны, новые добавлены перед концом файла.");
+}
+
+std::string firmwareChangedMessage(const std::string& path) {
+  return "Файл прошивки " + quoted(path) +
+         " изменился, пока в него записывались записи EEPROM; ничего не записано.\n\n"
+         "Изменения, сделанные в нём другой программой, сохранены; чтобы записать записи "
+         "EEPROM, повторите команду.";
 }
 
 std::optional<std::string> ScriptedOpenDialog::askOpenPath(const OpenDialogRequest& request) {
