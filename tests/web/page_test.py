@@ -1463,8 +1463,11 @@ CHECKS = [
 
 def chromium(downloads):
     options = webdriver.ChromeOptions()
+    # A file:// page's private file system, which stands in for the files the pickers would give,
+    # is refused without --allow-file-access-from-files.
     for arg in ["--headless=new", "--no-sandbox", "--window-size=1100,700", "--disable-gpu",
-                "--no-first-run", "--disable-extensions", "--lang=ru"]:
+                "--no-first-run", "--disable-extensions", "--lang=ru",
+                "--allow-file-access-from-files"]:
         options.add_argument(arg)
     options.add_experimental_option("prefs", {
         "download.default_directory": downloads, "download.prompt_for_download": False})
