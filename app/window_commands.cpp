@@ -99,11 +99,7 @@ std::string WindowCommands::writtenIntoFirmware(const std::string& path) {
   RecordsPut put = RecordsPut::LineForLine;
   const auto error =
       writeRecordsIntoFirmware(std::move(*original), path, path, records, &put, &claim);
-  if (error && error->changed)
-    return "Файл прошивки " + quoted(path) +
-           " изменился, пока в него записывались записи EEPROM; ничего не записано.\n\n"
-           "Изменения, сделанные в нём другой программой, сохранены; чтобы записать записи "
-           "EEPROM, повторите команду.";
+  if (error && error->changed) return firmwareChangedMessage(path);
   if (error) return failed + error->message;
   const std::string written = "Записи EEPROM записаны в файл прошивки " + quoted(path);
   switch (put) {
@@ -116,6 +112,13 @@ std::string WindowCommands::writtenIntoFirmware(const std::string& path) {
              ": прежних записей EEPROM в нём не было, новые добавлены перед концом файла.";
   }
   return written + ".";
+}
+
+std::string firmwareChangedMessage(const std::string& path) {
+  return "Файл прошивки " + quoted(path) +
+         " изменился, пока в него записывались записи EEPROM; ничего не записано.\n\n"
+         "Изменения, сделанные в нём другой программой, сохранены; чтобы записать записи "
+         "EEPROM, повторите команду.";
 }
 
 std::string Shortcut::text() const {

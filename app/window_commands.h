@@ -120,4 +120,8 @@ std::vector<MenuEntry> contextMenu(CommandWindow window, const CommandContext& c
 // "ctrl", "shift", "alt"}], "main", "chart", "needs"}], keys named as text() names them.
 std::string commandTableJson();
 
+// What the window says when the firmware file changed while the EEPROM records were written into
+// it; the page says the same when the browser's file changed meanwhile.
+std::string firmwareChangedMessage(const std::string& path);
+
 }  // namespace tc

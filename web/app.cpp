@@ -24,6 +24,7 @@
 #include "intervals/day_chart.h"
 #include "resources/bitmap.h"
 #include "save/file_io.h"
+#include "save/save_dialog.h"
 #include "save/web_files.h"
 
 // The page's side (web/library.js). The binding and each control's description are JSON
@@ -150,7 +151,7 @@ std::string namesOf(const char* (*name)(Enum)) {
 }
 
 // What the page takes from the core before the first control: the names of the values that
-// describe controls, the window's size and the font stacks.
+// describe controls, the window's size, the font stacks and the caption of what it says of a save.
 std::string bindingJson() {
   JsonObject faces;
   for (const FaceStack& f : kFaceStacks) faces.text(f.face, f.css);
@@ -164,6 +165,7 @@ std::string bindingJson() {
                          .number("height", TClassMainForm_2577B50::kHeight)
                          .str())
       .raw("fonts", JsonObject().text("default", FontSpec{}.name).raw("faces", faces.str()).str())
+      .text("saveCaption", kSaveCaption)
       .str();
 }
 
@@ -454,7 +456,8 @@ EMSCRIPTEN_KEEPALIVE const char* tc_day_chart(int width, int height, int now) {
 
 }  // extern "C"
 
-// The window's placement rule for the chart's panel, with the page's viewport as the screen.
+// The window's placement rule for the chart's panel, with the page's viewport as the screen; the
+// window's words for a firmware file that changed while it was written.
 EMSCRIPTEN_BINDINGS(timercalc_page) {
   emscripten::value_object<tc::Rect>("Rect")
       .field("left", &tc::Rect::left)
@@ -462,6 +465,7 @@ EMSCRIPTEN_BINDINGS(timercalc_page) {
       .field("width", &tc::Rect::width)
       .field("height", &tc::Rect::height);
   emscripten::function("chartWindowPlace", &tc::chartWindowPlace);
+  emscripten::function("firmwareChangedMessage", &tc::firmwareChangedMessage);
 }
 
 int main(int argc, char** argv) {

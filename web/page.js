@@ -23,6 +23,7 @@ var TCPage = (function () {
   var chartNarrowed = false; // the chart was made narrower to fit beside the window
   var chartClock = null;    // moves the chart's line of the time of day along while it is open
   var table = [];           // the window commands, as the core describes them (tc_page_ready)
+  var writing = null;       // the write into firmware the core is running (handIn)
 
   function $(id) { return document.getElementById(id); }
 
@@ -402,6 +403,10 @@ var TCPage = (function () {
 
   // Message boxes: modal, one at a time, in the order they were asked for.
   function message(text, caption) {
+    if (writing) {  // said once the page knows what became of the file (finishWrite)
+      writing.said.push({text: text, caption: caption});
+      return;
+    }
     if (!area) {  // the information box alone, with no window
       $('page').hidden = true;
       $('window').replaceChildren();
@@ -430,7 +435,54 @@ var TCPage = (function () {
     if (d.returnFocus && d.returnFocus.focus) d.returnFocus.focus();
   }
 
-  function download(name, bytes) {
+  // The File System Access API (Chromium's): a picked file can be written where it is, through a
+  // stream that replaces the file whole on close and leaves it as it was on abort.
+  function writesInPlace() {
+    return typeof window.showOpenFilePicker === 'function' &&
+           typeof window.showSaveFilePicker === 'function' &&
+           typeof FileSystemFileHandle === 'function' &&
+           typeof FileSystemFileHandle.prototype.createWritable === 'function';
+  }
+
+  function writeWhole(handle, bytes, beforeCommit) {
+    var stream = null;
+    return handle.createWritable().then(function (s) {
+      stream = s;
+      return s.write(bytes);
+    }).then(function () {
+      return beforeCommit ? beforeCommit() : null;
+    }).then(function () {
+      return stream.close();
+    }).catch(function (e) {
+      if (stream) return stream.abort().then(function () { throw e; }, function () { throw e; });
+      throw e;
+    });
+  }
+
+  // "name (1).ext": how a browser numbers a download whose name is taken.
+  function numbered(name) {
+    var dot = name.lastIndexOf('.');
+    return dot > 0 ? name.slice(0, dot) + ' (1)' + name.slice(dot) : name + ' (1)';
+  }
+
+  function saveDownloaded(name) {
+    return 'Конфигурация скачана под именем «' + name + '» в папку загрузок браузера. ' +
+           'Файл, который уже был там под этим именем, не изменён: браузер мог добавить к имени ' +
+           'номер, например «' + numbered(name) + '».';
+  }
+
+  function firmwareDownloaded(name) {
+    return 'Файл прошивки с записями EEPROM скачан под именем «' + name + '» в папку загрузок ' +
+           'браузера. Сам файл «' + name + '» на диске не изменён; браузер мог добавить к имени ' +
+           'номер, например «' + numbered(name) + '».\n\nЧтобы прошить новые записи, ' +
+           'возьмите скачанный файл.';
+  }
+
+  function browserRefused(e) {
+    return e && e.name ? ' (' + e.name + ')' : '';
+  }
+
+  function offer(name, bytes) {
     try {
       var url = URL.createObjectURL(new Blob([bytes], {type: 'application/octet-stream'}));
       var a = document.createElement('a');
@@ -447,10 +499,78 @@ var TCPage = (function () {
     }
   }
 
-  // Files handed to the page. 0: dropped, 1: open settings, 2: write into firmware.
+  // The core's replaced file. While a write into firmware runs, the bytes go to the picked file
+  // (finishWrite); a saved configuration goes where the save picker says, or is downloaded.
+  function download(name, bytes) {
+    if (writing) {
+      if (writing.target) {
+        writing.bytes = bytes;
+        return true;
+      }
+      if (!offer(name, bytes)) return false;
+      writing.downloaded = name;
+      return true;
+    }
+    if (!writesInPlace()) {
+      if (!offer(name, bytes)) return false;
+      message(saveDownloaded(name), binding.saveCaption);
+      return true;
+    }
+    // Called from the save button's click, so the picker may open.
+    window.showSaveFilePicker({suggestedName: name}).then(function (handle) {
+      return writeWhole(handle, bytes).catch(function (e) {
+        message('Конфигурация не сохранена в файл «' + handle.name + '».\nПричина: браузер не ' +
+                'записал файл' + browserRefused(e) + '.', binding.saveCaption);
+      });
+    }, function (e) {
+      if (e && e.name === 'AbortError') return;  // the user closed the picker: nothing saved
+      if (offer(name, bytes)) message(saveDownloaded(name), binding.saveCaption);
+      else message('Конфигурация не сохранена в файл «' + name + '».\nПричина: браузер не ' +
+                   'принял файл.', binding.saveCaption);
+    });
+    return true;
+  }
+
+  // What the write into firmware said and did, once the core has done: the bytes written into the
+  // picked file, and the core's message only if they were; a download said as a download.
+  function finishWrite(w) {
+    var say = function (list) {
+      list.forEach(function (m) { message(m.text, m.caption); });
+    };
+    if (w.target && w.bytes) {
+      var t = w.target;
+      // The file as it was read, or another program's change would be lost.
+      var unchanged = function () {
+        return t.handle.getFile().then(function (now) {
+          if (now.size !== t.size || now.lastModified !== t.modified) {
+            var changed = new Error('changed');
+            changed.changed = true;
+            throw changed;
+          }
+        });
+      };
+      writeWhole(t.handle, w.bytes, unchanged).then(function () { say(w.said); }, function (e) {
+        if (e && e.changed) {
+          message(Module.firmwareChangedMessage(t.name), captions[1]);
+          return;
+        }
+        message('Файл прошивки «' + t.name + '» не изменён:\nбраузер не записал в него записи ' +
+                'EEPROM' + browserRefused(e) + '.', captions[1]);
+      });
+      return;
+    }
+    if (w.downloaded) {
+      message(firmwareDownloaded(w.downloaded), captions[1]);
+      return;
+    }
+    say(w.said);
+  }
+
+  // Files handed to the page. 0: dropped, 1: open settings, 2: write into firmware; `target`, for
+  // 2: the picked file's handle with the size and time it was read at, to be written in place.
   // A file longer than the core takes is cut one byte past its limit, so that the core refuses
   // it with its own message instead of the page holding all of it.
-  function handIn(file, command) {
+  function handIn(file, command, target) {
     var failed = function () {
       message('Не удалось прочитать файл «' + file.name + '».', captions[command === 2 ? 1 : 0]);
     };
@@ -462,17 +582,57 @@ var TCPage = (function () {
         return;
       }
       HEAPU8.set(bytes, ptr);
+      var w = command === 2 ? {target: target || null, bytes: null, downloaded: null, said: []}
+                            : null;
+      writing = w;
       try {
         withString(file.name, function (name) { _tc_hand_in(name, ptr, bytes.length, command); });
       } finally {
+        writing = null;
         _free(ptr);
       }
+      if (w) finishWrite(w);
     }, failed);
+  }
+
+  // Write permission asked for as the file is picked; without it the result is downloaded.
+  function mayWrite(handle) {
+    var mode = {mode: 'readwrite'};
+    if (typeof handle.queryPermission !== 'function') return Promise.resolve(true);
+    return handle.queryPermission(mode).then(function (state) {
+      if (state === 'granted') return true;
+      if (typeof handle.requestPermission !== 'function') return false;
+      return handle.requestPermission(mode).then(function (s) { return s === 'granted'; });
+    }).catch(function () { return false; });
+  }
+
+  function pickFirmware() {
+    var handle = null;
+    window.showOpenFilePicker({id: 'firmware'}).then(function (handles) {
+      handle = handles[0];
+      return mayWrite(handle);
+    }, function (e) {
+      // Closed by the user, or refused: the browser's own picker, and a download.
+      if (!(e && e.name === 'AbortError')) $('firmware-file').click();
+      return null;
+    }).then(function (allowed) {
+      if (allowed === null) return;
+      return handle.getFile().then(function (file) {
+        handIn(file, 2, allowed ? {handle: handle, name: file.name, size: file.size,
+                                   modified: file.lastModified} : null);
+      }, function () {
+        message('Не удалось прочитать файл «' + handle.name + '».', captions[1]);
+      });
+    });
   }
 
   function pick(command) {
     if (!commands || $('message').open) return;
     hideMenu();
+    if (command === 2 && writesInPlace()) {
+      pickFirmware();
+      return;
+    }
     var input = $(command === 1 ? 'open-file' : 'firmware-file');
     input.value = '';
     input.click();

@@ -155,6 +155,33 @@ CAPTURE_DOWNLOADS = """
   };"""
 
 
+# Chromium's save picker, which a headless browser cannot show, answered with a file of the
+# origin's private file system (real handles, real writable streams) named as the page offers.
+SAVE_IN_PLACE = """
+  if (window.savePicks) return;
+  window.savePicks = [];
+  window.showSaveFilePicker = function (o) {
+    window.savePicks.push(o.suggestedName);
+    return navigator.storage.getDirectory().then(function (d) {
+      return d.getFileHandle(o.suggestedName, {create: true});
+    });
+  };"""
+
+# The private file system's file by name, as base64 once it has bytes, and then removed.
+TAKE_PRIVATE = """
+  var name = arguments[0], keep = arguments[1], done = arguments[arguments.length - 1];
+  navigator.storage.getDirectory().then(function (d) {
+    return d.getFileHandle(name).then(function (h) { return h.getFile(); }).then(function (f) {
+      if (!f.size) return null;
+      return f.arrayBuffer().then(function (b) {
+        var text = '';
+        new Uint8Array(b).forEach(function (c) { text += String.fromCharCode(c); });
+        return keep ? btoa(text) : d.removeEntry(name).then(function () { return btoa(text); });
+      });
+    });
+  }).then(done, function () { done(null); });"""
+
+
 class Page:
     """The page in one browser, with the keys and clicks a user gives it."""
 
@@ -182,7 +209,15 @@ class Page:
                 " c.value.length == 153"))
         if self.capture:
             self.d.execute_script(CAPTURE_DOWNLOADS)
+        if self.in_place():
+            self.d.execute_script(SAVE_IN_PLACE)
         self.find()
+
+    def in_place(self):
+        """Whether the page writes picked files where they are (Chromium's File System Access)."""
+        return self.d.execute_script(
+            "return typeof window.showSaveFilePicker === 'function' &&"
+            " typeof FileSystemFileHandle.prototype.createWritable === 'function'")
 
     def find(self):
         q = self.d.find_element
@@ -266,9 +301,46 @@ class Page:
         chain.perform()
 
     def save(self):
-        """The save button, pressed; the bytes it downloads."""
+        """The save button, pressed; the bytes it writes or downloads."""
         self.click(ActionChains(self.d, duration=0), self.save_button).perform()
-        return self.downloaded(SAVED_NAME)
+        return self.saved()
+
+    def saved(self, timeout=10):
+        """What a save wrote: the picked file in Chromium; elsewhere the download, whose message
+        must say that it is one and that a file of that name stays as it was."""
+        if self.in_place():
+            return self.private(SAVED_NAME, timeout)
+        data = self.downloaded(SAVED_NAME, timeout)
+        m = self.message()
+        said = m is not None and m[0] == "Сохранение конфигурации" and all(
+            part in m[1] for part in (f"скачана под именем «{SAVED_NAME}»", "не изменён",
+                                      "«Config_EEPROM_nolt (1).txt»"))
+        if m is not None:
+            self.close_message()
+        return data if said else ("the save said", m, data)
+
+    def private(self, name, timeout=10, keep=False):
+        """The bytes of a file of the origin's private file system, once it has any."""
+        end = time.time() + timeout
+        while time.time() < end:
+            data = self.d.execute_async_script(TAKE_PRIVATE, name, keep)
+            if data is not None:
+                return base64.b64decode(data)
+            time.sleep(0.02)
+        return None
+
+    def put_private(self, name, data):
+        self.d.execute_async_script("""
+            var name = arguments[0], done = arguments[arguments.length - 1];
+            var bytes = Uint8Array.from(atob(arguments[1]), function (c) {
+              return c.charCodeAt(0);
+            });
+            navigator.storage.getDirectory().then(function (d) {
+              return d.getFileHandle(name, {create: true});
+            }).then(function (h) { return h.createWritable(); }).then(function (s) {
+              return s.write(bytes).then(function () { return s.close(); });
+            }).then(function () { done(true); }, function (e) { done(String(e)); });""",
+            name, base64.b64encode(data).decode())
 
     # Messages.
     def message(self, timeout=5):
@@ -547,18 +619,27 @@ def test_files(page, cli, f, data, work):
     WebDriverWait(page.d, 5).until(lambda d: page.code() == cli.code(opened))
     f.check(page.no_message(), "dropped files show no message")
 
-    # Write into each firmware layout, as timercalc-cli patch does it.
+    # Write into each firmware layout, as timercalc-cli patch does it: through the file input (the
+    # browser's own picker, where Chromium's in-place picker is refused) the result is a download,
+    # and the message says so.
     for name in ["ours_crlf", "straddle_lf", "segment_crlf"]:
         original = os.path.join(fw, name + ".hex")
+        before = read(original)
         page.pick("firmware-file", original)
         got = page.downloaded(name + ".hex")
         f.equal(got, cli.patched(original, opened), f"{name}.hex written as timercalc-cli patch")
         f.equal(got, read(os.path.join(fw, name + ".patched.hex")), f"{name}.patched.hex")
+        f.check(read(original) == before, f"{name}.hex itself is untouched")
         m = page.message()
         if f.check(m is not None, f"{name}: a message"):
             f.equal(m[0], WRITE_CAPTION, f"{name}: caption")
-            f.check(f"«{name}.hex»" in m[1], f"{name}: the message names the file: {m[1]!r}")
+            for part in (f"скачан под именем «{name}.hex»", f"Сам файл «{name}.hex» на диске не "
+                         f"изменён", f"«{name} (1).hex»"):
+                f.check(part in m[1], f"{name}: {part!r} in the message {m[1]!r}")
+            f.check("на место прежних" not in m[1], f"{name}: no word of a file written over")
             page.close_message()
+    if page.in_place():
+        test_in_place(page, cli, f, fw, opened)
     # A bad firmware file: no download, the message names the line.
     good_fw = read(os.path.join(fw, "ours_crlf.hex")).decode()
     i = good_fw.index(":10420000") + 41
@@ -574,6 +655,85 @@ def test_files(page, cli, f, data, work):
         page.close_message()
     f.check(page.downloaded("badsum.hex", timeout=1) is None, "bad firmware: nothing downloaded")
     return opened
+
+
+# Chromium's open picker answered with a file of the private file system. With `change`, another
+# program writes those bytes into the file after the page has read it, before it writes; with
+# `deny`, the user refuses the page write permission.
+OPEN_IN_PLACE = """
+  var name = arguments[0], change = arguments[1], deny = arguments[2];
+  window.showOpenFilePicker = function () {
+    return navigator.storage.getDirectory().then(function (d) {
+      return d.getFileHandle(name);
+    }).then(function (real) {
+      var reads = 0;
+      return [{
+        kind: 'file', name: real.name,
+        queryPermission: function () { return Promise.resolve(deny ? 'prompt' : 'granted'); },
+        requestPermission: function () { return Promise.resolve(deny ? 'denied' : 'granted'); },
+        createWritable: function (o) { return real.createWritable(o); },
+        getFile: function () {
+          if (++reads < 2 || change === null) return real.getFile();
+          var bytes = Uint8Array.from(atob(change), function (c) { return c.charCodeAt(0); });
+          return real.createWritable().then(function (s) {
+            return s.write(bytes).then(function () { return s.close(); });
+          }).then(function () { return real.getFile(); });
+        },
+      }];
+    });
+  };"""
+
+
+def test_in_place(page, cli, f, fw, opened):
+    """Chromium: the write command writes the picked file itself and says so; a file changed by
+    another program meanwhile keeps that change and the window's refusal is shown; a refused
+    permission downloads, as elsewhere."""
+    d = page.d
+
+    def write(name, change=None, deny=False):
+        d.execute_script(OPEN_IN_PLACE, name,
+                         None if change is None else base64.b64encode(change).decode(), deny)
+        ActionChains(d, duration=0).click(d.find_element(By.ID, "window")) \
+            .key_down(Keys.CONTROL).key_down(Keys.SHIFT).send_keys("s").key_up(Keys.SHIFT) \
+            .key_up(Keys.CONTROL).perform()
+        m = page.message()
+        if m is not None:
+            page.close_message()
+        return m
+
+    for name in ["ours_crlf", "straddle_lf"]:
+        original = os.path.join(fw, name + ".hex")
+        page.put_private(name + ".hex", read(original))
+        m = write(name + ".hex")
+        f.equal(page.private(name + ".hex", keep=True), cli.patched(original, opened),
+                f"{name}.hex written in place")
+        words = (f"Записи EEPROM записаны в файл прошивки «{name}.hex» на место прежних."
+                 if name == "ours_crlf" else f"в файл прошивки «{name}.hex»: прежние вырезаны")
+        f.check(m is not None and m[0] == WRITE_CAPTION and words in m[1],
+                f"{name}.hex in place: the message {m!r}")
+        f.check(page.downloaded(name + ".hex", timeout=0.5) is None,
+                f"{name}.hex in place: nothing downloaded")
+
+    original = read(os.path.join(fw, "ours_crlf.hex"))
+    changed = original + b"; written meanwhile\r\n"
+    page.put_private("changed.hex", original)
+    m = write("changed.hex", change=changed)
+    f.equal(page.private("changed.hex", keep=True), changed,
+            "a file changed meanwhile keeps the other program's bytes")
+    f.check(m is not None and m[0] == WRITE_CAPTION and m[1].startswith(
+        "Файл прошивки «changed.hex» изменился, пока в него записывались записи EEPROM; ничего не"
+        " записано.\n\nИзменения, сделанные в нём другой программой, сохранены"),
+        f"a file changed meanwhile: the message {m!r}")
+
+    page.put_private("denied.hex", original)
+    m = write("denied.hex", deny=True)
+    f.equal(page.private("denied.hex", keep=True), original, "without permission: untouched")
+    f.equal(page.downloaded("denied.hex"), cli.patched(os.path.join(fw, "ours_crlf.hex"), opened),
+            "without permission: downloaded")
+    f.check(m is not None and "скачан под именем «denied.hex»" in m[1] and
+            "на диске не изменён" in m[1], f"without permission: the message {m!r}")
+    for name in ["ours_crlf.hex", "straddle_lf.hex", "changed.hex", "denied.hex"]:
+        page.private(name, timeout=1)  # removed
 
 
 def test_commands(page, f):
@@ -764,7 +924,7 @@ def test_accessibility(page, cli, f, shots):
     # arrows and Enter choose, and Escape closes it where the focus was.
     d.execute_script("arguments[0].focus()", page.save_button)
     ActionChains(d, duration=0).send_keys(Keys.ENTER).perform()
-    f.check(page.downloaded(SAVED_NAME) is not None, "Enter on the save button saves")
+    f.check(isinstance(page.saved(), bytes), "Enter on the save button saves")
     picks = watch_picks(d)
     menu = d.find_element(By.ID, "menu")
     d.execute_script("arguments[0].focus()", page.panels[3]["box"])
@@ -994,7 +1154,11 @@ def watch_picks(d):
         "window.picks = [];"
         "['open-file', 'firmware-file'].forEach(function (id) {"
         "  document.getElementById(id).addEventListener('click', function (e) {"
-        "    e.preventDefault(); window.picks.push(id); }); });")
+        "    e.preventDefault(); window.picks.push(id); }); });"
+        # Chromium's in-place picker stands for the firmware input; closed at once.
+        "if (window.showOpenFilePicker) window.showOpenFilePicker = function () {"
+        "  window.picks.push('firmware-file');"
+        "  return Promise.reject(new DOMException('closed', 'AbortError')); };")
     return lambda: d.execute_script("var p = window.picks; window.picks = []; return p")
 
 
@@ -1349,8 +1513,11 @@ CHECKS = [
 
 def chromium(downloads):
     options = webdriver.ChromeOptions()
+    # A file:// page's private file system, which stands in for the files the pickers would give,
+    # is refused without --allow-file-access-from-files.
     for arg in ["--headless=new", "--no-sandbox", "--window-size=1100,700", "--disable-gpu",
-                "--no-first-run", "--disable-extensions", "--lang=ru"]:
+                "--no-first-run", "--disable-extensions", "--lang=ru",
+                "--allow-file-access-from-files"]:
         options.add_argument(arg)
     options.add_experimental_option("prefs", {
         "download.default_directory": downloads, "download.prompt_for_download": False})
