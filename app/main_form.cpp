@@ -1,6 +1,7 @@
 #include "app/main_form.h"
 
 #include "app/accessible_names.h"
+#include "app/announcements.h"
 #include "app/eeprom_text_joiner.h"
 #include "correction/correction_panel.h"
 #include "correction/reset_panel.h"
@@ -129,6 +130,7 @@ void TClassMainForm_2577B50::build() {
   hexBlock_->build();
 
   names_ = std::make_unique<AccessibleNames>(*this);
+  announcements_ = std::make_unique<Announcements>(*this);
 }
 
 }  // namespace tc
