@@ -261,8 +261,6 @@ var TCPage = (function () {
     else el.removeAttribute('aria-label');
     if (v.kind === KIND.group) v.box.setAttribute('role', 'group');
     if (v.kind === KIND.image) v.box.setAttribute('role', 'img');
-    // The code changes with every accepted key; a screen reader says the last one when it can.
-    if (v.kind === KIND.edit) el.setAttribute('aria-live', 'polite');
     if (description) {
       if (!v.about) {
         if (!descriptions) {
@@ -280,6 +278,14 @@ var TCPage = (function () {
       el.removeAttribute('aria-describedby');
     }
     v.focus = focus;
+  }
+
+  // What the user's last action changed beyond the control, said once and politely. The same
+  // words again are news again: a no-break space that comes and goes makes them a change.
+  var statusAgain = false;
+  function status(words) {
+    statusAgain = !statusAgain;
+    $('status').textContent = statusAgain ? words : words + '\u00a0';
   }
 
   // The order in which Tab reaches a container's controls, as the core gives it.
@@ -773,7 +779,8 @@ var TCPage = (function () {
 
   return {
     bind: bind, binding: function () { return binding; },
-    make: make, show: show, speak: speak, order: order, picture: picture, icon: icon, rgba: rgba,
+    make: make, show: show, speak: speak, status: status, order: order, picture: picture,
+    icon: icon, rgba: rgba,
     firstFocus: firstFocus, ready: ready,
     message: message, startTimer: startTimer, cancelTimer: cancelTimer, download: download,
     chartChanged: chartChanged,
