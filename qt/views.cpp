@@ -1,5 +1,7 @@
 #include "qt/views.h"
 
+#include <QAccessible>
+#include <QAccessibleWidget>
 #include <QAction>
 #include <QApplication>
 #include <QCheckBox>
@@ -170,6 +172,14 @@ std::optional<std::string> droppedFile(const QMimeData* mime) {
   return url.toLocalFile().toStdString();
 }
 
+// The window's status speaks as a notification does: Orca says a notification as it shows, while
+// a changed name it says only for the control with the focus.
+QAccessibleInterface* statusAccessible(const QString&, QObject* object) {
+  if (object && object->isWidgetType() && object->objectName() == "Status")
+    return new QAccessibleWidget(static_cast<QWidget*>(object), QAccessible::Notification);
+  return nullptr;
+}
+
 class WindowView final : public View<QWidget, THIMainForm> {
  public:
   WindowView(THIMainForm& m, const QFont& font) : View(m, nullptr, font) {
@@ -191,6 +201,21 @@ class WindowView final : public View<QWidget, THIMainForm> {
       actions_[spec.command] = action;
     }
     setAcceptDrops(true);
+    m.onStatus([this](const std::string& words) { showStatus(words); });
+  }
+  ~WindowView() override {
+    if (model_) model_->onStatus(nullptr);
+  }
+  // Made after the controls, so that it comes last when the window is read in order.
+  void makeStatus() {
+    static const bool installed = (QAccessible::installFactory(statusAccessible), true);
+    (void)installed;
+    status_ = new QWidget(this);
+    status_->setObjectName("Status");
+    status_->setGeometry(0, 0, 1, 1);  // nothing drawn, but on show
+    status_->setFocusPolicy(Qt::NoFocus);
+    status_->setAttribute(Qt::WA_TransparentForMouseEvents);
+    status_->hide();
   }
   // A file dropped on any control counts as dropped on the window: entry boxes would otherwise
   // take the path as typed text.
@@ -198,6 +223,13 @@ class WindowView final : public View<QWidget, THIMainForm> {
     for (QWidget* child : findChildren<QWidget*>()) child->installEventFilter(this);
   }
   void setCloseHandler(std::function<void()> handler) { onClosed_ = std::move(handler); }
+  // Shown afresh with its words, so that the same words again are said again.
+  void showStatus(const std::string& words) {
+    if (!status_) return;
+    status_->hide();
+    status_->setAccessibleName(qs(words));
+    status_->show();
+  }
 
  protected:
   void apply(THIMainForm& m) override {
@@ -362,6 +394,7 @@ class WindowView final : public View<QWidget, THIMainForm> {
   }
 
   std::function<void()> onClosed_;
+  QWidget* status_ = nullptr;
   std::map<Command, QAction*> actions_;
   DayChartWindow* chart_ = nullptr;
   Rect placed_{-1, -1, -1, -1};
@@ -649,7 +682,10 @@ QWidget* buildViews(Control& root) {
     if (!top) top = w;
   });
   QGuiApplication::setFont(applicationFont);
-  if (auto* window = dynamic_cast<WindowView*>(top)) window->watchDrops();
+  if (auto* window = dynamic_cast<WindowView*>(top)) {
+    window->makeStatus();
+    window->watchDrops();
+  }
   setFocusOrder(root);
   return top;
 }

@@ -176,6 +176,11 @@ def check(pyatspi, root, rows):
             break
         time.sleep(0.1)
     c.equal(picture(3), want, "panel 3's picture after typing")
+    # The new mode is also said, by the window's status: a notification, shown afresh each time.
+    statuses = [n for n in walk(root) if n.getRole() == pyatspi.ROLE_NOTIFICATION]
+    c.equal([n.name for n in statuses], [want], "the status after typing")
+    c.equal(bool(statuses) and statuses[0].getState().contains(pyatspi.STATE_SHOWING), True,
+            "the status shows")
     c.equal(focused(), "Интервал 3, включить в, минут", "the focus after Tab")
     print(f"{len(found)} inputs and {len(groups)} groups read, {c.failed} failed", flush=True)
     return 1 if c.failed else 0

@@ -754,6 +754,22 @@ def test_accessibility(page, cli, f, shots):
     f.check("Интервал 3: отключение в 00:00, включение в 07:00" in pictures(),
             f"panel 3's picture after typing: {pictures()}")
 
+    # What changed beyond the entry is said once, by the one polite status; the code box, which
+    # changes on every key, is no live region.
+    status = lambda: d.execute_script(
+        "return document.getElementById('status').textContent").replace("\u00a0", "")
+    f.equal(status(), "Интервал 3: отключение в 00:00, включение в 07:00", "the new mode is said")
+    f.equal(d.execute_script("return Array.from(document.querySelectorAll('[aria-live]'))"
+                             ".map(function (e) { return e.id; })"), ["status"],
+            "the status is the page's only live region")
+    f.check(any(r == "status" for r, _, _ in tree()), "the status is in the tree")
+    for box, typed, said in [(page.panels[1]["offMinutes"], "75", "59, наибольшее значение"),
+                             (page.panels[1]["offMinutes"], "x", "Не принято: только цифры")]:
+        chain = ActionChains(d, duration=0)
+        page.type_over(chain, box, typed)
+        chain.perform()
+        f.check(status().startswith(said), f"typing {typed}: {status()}")
+
     # Space ticks a box, and its pulse entry comes next on Tab.
     d.execute_script("arguments[0].focus()", page.panels[1]["box"])
     ActionChains(d, duration=0).send_keys(Keys.SPACE).send_keys(Keys.TAB).perform()
