@@ -579,6 +579,24 @@ var TCPage = (function () {
     menuReturn = target;
     showMenu(r.left, r.bottom);
     menuItems()[0].focus();
+    keepBrowsersMenuShut();
+  }
+
+  // The browser follows the menu keys with a contextmenu event of its own, aimed at where the
+  // focus is by then: the menu's first item, outside the window. Firefox opens its own menu for
+  // it, over the page's; the one such event that comes soon after is cancelled.
+  function keepBrowsersMenuShut() {
+    var timer = 0;
+    var done = function () {
+      document.removeEventListener('contextmenu', cancel, true);
+      clearTimeout(timer);
+    };
+    var cancel = function (e) {
+      e.preventDefault();
+      done();
+    };
+    document.addEventListener('contextmenu', cancel, true);
+    timer = setTimeout(done, 1000);
   }
 
   function menuItems() {
@@ -679,6 +697,7 @@ var TCPage = (function () {
     menu = $('menu');
     buildMenus();
     menu.addEventListener('keydown', menuKeys);
+    menu.addEventListener('contextmenu', function (e) { e.preventDefault(); });
     $('bar').hidden = false;
     $('chart-caption').textContent = chartTitle;
     $('chart-close').addEventListener('click', closeChart);
@@ -733,14 +752,29 @@ var TCPage = (function () {
 
   // F1: the manual in a panel over the page, built into it; Esc or its "×" closes it, and no
   // other key of the page acts while it is open.
+  // It opens with the focus on its heading, which says its name; the first key that scrolls takes
+  // the focus on into the text and scrolls it. Closed, it gives the focus back where it was.
+  var SCROLL_KEYS = {ArrowDown: 40, ArrowUp: -40, PageDown: 0.9, PageUp: -0.9, ' ': 0.9};
+  var manualReturn = null;
   function manualPanel() {
     var d = $('manual');
     $('manual-close').addEventListener('click', function () { d.close(); });
+    d.addEventListener('close', function () {
+      var back = manualReturn;
+      manualReturn = null;
+      if (back && back.isConnected && back.focus) back.focus();
+    });
     document.addEventListener('keydown', function (e) {
       if (d.open) {
         if (e.key === 'Escape' || commandOf(e) === 'manual') {
           e.preventDefault();
           d.close();
+        } else if (document.activeElement === $('manual-caption') && SCROLL_KEYS[e.key] &&
+                   !e.ctrlKey && !e.altKey && !e.metaKey) {
+          e.preventDefault();
+          var body = $('manual-body'), step = SCROLL_KEYS[e.key];
+          body.focus();
+          body.scrollBy(0, Math.abs(step) < 1 ? step * body.clientHeight : step);
         }
         e.stopPropagation();
       } else if (commandOf(e) === 'manual' && !$('message').open) {
@@ -752,8 +786,9 @@ var TCPage = (function () {
 
   function openManual() {
     hideMenu();
+    manualReturn = document.activeElement;
     $('manual').showModal();
-    $('manual-body').focus();
+    $('manual-caption').focus();
   }
 
   // The site keeps its files for use offline; the single file has no manifest (file:// has no

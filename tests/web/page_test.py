@@ -673,10 +673,18 @@ def test_manual(page, f):
     is_open = lambda: d.execute_script("return document.getElementById('manual').open")
     ActionChains(d, duration=0).click(entry).send_keys(Keys.F1).perform()
     f.check(is_open(), "F1 in an entry opens the manual")
-    f.equal(d.execute_script("return document.activeElement.id"), "manual-body",
-            "the manual takes the focus, to scroll it by keys")
+    f.equal(d.execute_script("return document.activeElement.id"), "manual-caption",
+            "the focus is on the panel's heading, which says its name")
     f.equal(d.find_element(By.ID, "manual-caption").text, "Руководство", "the panel's name")
     f.equal(panel.get_attribute("aria-labelledby"), "manual-caption", "the name is the panel's")
+    f.equal(panel.get_attribute("role"), "dialog", "the panel is a dialog")
+    f.equal(d.find_element(By.ID, "manual-body").get_attribute("aria-labelledby"),
+            "manual-caption", "the text is named by the heading, not by its 4,600 characters")
+    ActionChains(d, duration=0).send_keys(Keys.PAGE_DOWN).perform()
+    f.equal(d.execute_script("return document.activeElement.id"), "manual-body",
+            "the first key that scrolls takes the focus into the text")
+    f.check(d.execute_script("return document.getElementById('manual-body').scrollTop") > 0,
+            "and scrolls it")
     text = d.find_element(By.ID, "manual-body").text
     for words in ["Коррекция хода", "Сохранить HEX код для файла прошивки", "Страница в браузере",
                   "Ctrl+Shift+S"]:
@@ -686,14 +694,36 @@ def test_manual(page, f):
     f.equal(len(panel.find_elements(By.TAG_NAME, "img")), 0, "no picture of the window over it")
     ActionChains(d, duration=0).send_keys(Keys.ESCAPE).perform()
     f.check(not is_open(), "Esc closes it")
-    ActionChains(d, duration=0).send_keys(Keys.F1).perform()
-    ActionChains(d, duration=0).key_down(Keys.SHIFT).send_keys(Keys.TAB).key_up(Keys.SHIFT) \
-        .perform()
     f.equal(d.execute_script("return document.activeElement.getAttribute('aria-label')"),
-            "Закрыть руководство", "Shift+Tab reaches the close button")
+            entry.get_attribute("aria-label"), "the focus is back where F1 was pressed")
+    ActionChains(d, duration=0).send_keys(Keys.F1).perform()
+    ActionChains(d, duration=0).send_keys(Keys.TAB).perform()
+    f.equal(d.execute_script("return document.activeElement.getAttribute('aria-label')"),
+            "Закрыть руководство", "Tab from the heading reaches the close button")
     ActionChains(d, duration=0).send_keys(Keys.ENTER).perform()
     f.check(not is_open(), "the close button closes it")
     f.equal(entry.get_attribute("value"), before, "the keys typed nothing into the entry")
+
+
+def test_menu_keys(page, f):
+    """Shift+F10 opens the page's menu and no other: the contextmenu event that the browser sends
+    after the keys, at the item that has the focus by then (Firefox), is cancelled."""
+    d = page.d
+    menu = d.find_element(By.ID, "menu")
+    for where in (page.panels[3]["box"], page.save_button):
+        d.execute_script("arguments[0].focus()", where)
+        ActionChains(d, duration=0).key_down(Keys.SHIFT).send_keys(Keys.F10).key_up(Keys.SHIFT) \
+            .perform()
+        f.check(menu.is_displayed(), "Shift+F10 opens the page's menu")
+        cancelled = d.execute_script("""
+            var e = new MouseEvent('contextmenu', {bubbles: true, cancelable: true});
+            document.activeElement.dispatchEvent(e);
+            return e.defaultPrevented;""")
+        f.check(cancelled, "the browser's own menu that follows stays shut")
+        ActionChains(d, duration=0).send_keys(Keys.ESCAPE).perform()
+        f.check(not menu.is_displayed(), "one Escape closes the menu")
+        f.check(d.execute_script("return document.activeElement === arguments[0]", where),
+                "the focus is back where the keys were pressed")
 
 
 def controls_table(cli):
@@ -1317,6 +1347,7 @@ CHECKS = [
     ("typing tables", ("chromium",), lambda r: setattr(r, "s", test_typing(r.page, r.cli, r.f))),
     ("commands", ("chromium",), lambda r: test_commands(r.page, r.f)),
     ("manual", ("chromium",), lambda r: test_manual(r.page, r.f)),
+    ("the menu keys", ALL, lambda r: test_menu_keys(r.page, r.f)),
     ("the table of command keys", ALL, lambda r: test_command_keys(r.page, r.f, r.root)),
     ("day chart", ALL, lambda r: setattr(r, "s", test_chart(r.page, r.cli, r.f, r.s, r.shots))),
     ("day chart in a 757 px viewport", ("chromium",),
