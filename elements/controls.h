@@ -77,6 +77,10 @@ class Control : public Element {
   void setAccessibleName(std::string name);
   void setAccessibleDescription(std::string description);
   void setFocusIndex(int index) { focusIndex_ = index; }
+  // Left out of what a screen reader reads, where other controls' words say it already. Set
+  // before the views are made.
+  bool accessibleHidden() const { return accessibleHidden_; }
+  void setAccessibleHidden(bool hidden) { accessibleHidden_ = hidden; }
 
   void attach(ControlView* view);
   ControlView* view() const { return view_; }
@@ -105,6 +109,7 @@ class Control : public Element {
   std::string accessibleName_;
   std::string accessibleDescription_;
   int focusIndex_ = -1;
+  bool accessibleHidden_ = false;
   ControlView* view_ = nullptr;
   std::vector<ControlView*> watchers_;
 };

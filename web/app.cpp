@@ -347,7 +347,8 @@ void buildViews(THIMainForm& window) {
         .text("font", c.font().name)
         .number("fontPx", fontPixelHeight(c.font().points, kDpiY))
         .flag("bold", c.font().bold)
-        .text("colour", colourName(c.colour()));
+        .text("colour", colourName(c.colour()))
+        .flag("hidden", c.accessibleHidden());
     switch (c.kind()) {
       case Control::Kind::NumberEdit: {
         const auto& e = static_cast<THIEditNumber&>(c);

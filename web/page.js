@@ -137,6 +137,7 @@ var TCPage = (function () {
         el.className = 'group';
         v.caption = document.createElement('span');
         v.caption.className = 'caption';
+        v.caption.setAttribute('aria-hidden', 'true');  // the group's name says it
         var frame = document.createElement('div');
         frame.className = 'frame';
         frame.style.top = Math.floor(fontPx / 2) + 'px';
@@ -148,6 +149,8 @@ var TCPage = (function () {
         el.className = 'label' + (c.autoSize ? ' auto' : '');
         el.style.textAlign = c.align;  // the core's names are CSS's
         v.caption = el;
+        // The entries' names and descriptions say it: read on its own, out of place.
+        if (c.hidden) el.setAttribute('aria-hidden', 'true');
         break;
       case KIND.edit:
       case KIND.number:

@@ -201,7 +201,8 @@ LRESULT CALLBACK namedProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp, UINT_PTR, 
     const LRESULT named = namedAccessibleObject(hwnd, wp, [hwnd] {
       const View* v = viewOf(hwnd);
       const Control* m = v ? v->model() : nullptr;
-      return m ? SpokenWords{wide(m->accessibleName()), wide(m->accessibleDescription())}
+      return m ? SpokenWords{wide(m->accessibleName()), wide(m->accessibleDescription()),
+                             m->accessibleHidden()}
                : SpokenWords{};
     });
     if (named) return named;

@@ -762,6 +762,15 @@ def test_accessibility(page, cli, f, shots):
     f.equal(sorted(n for r, n, _ in nodes if r == "group" and n),
             sorted(r[2] for r in rows if r[0] is None and "/" not in r[1]),
             "the panels are groups named by their captions")
+    # The captions are left out, since the entries' names say their words; the code's name is
+    # read once, by its box, and nothing comes after the save button but the status.
+    texts = [n for r, n, _ in nodes if r == "StaticText"]
+    for caption in ["Включить в", "Отключить в", "часов", "минут", "сек", "Код EEPROM",
+                    "Время при сбросе", "Коррекция хода", "секунд в сутки", "Интервал 1"]:
+        f.check(caption not in texts, f"the caption \"{caption}\" is left out")
+    f.equal(d.execute_script("return Array.from(document.querySelectorAll('#window .label'))"
+                             ".filter(function (e) { return !e.closest('[aria-hidden=true]'); })"
+                             ".length"), 0, "every caption is hidden from a screen reader")
     pictures = lambda: sorted(n for r, n, _ in tree() if r in ("img", "image") and
                               n and n.startswith("Интервал"))
     f.equal(pictures(), [f"Интервал {k}: отключение в 00:00" for k in range(1, 9)],
