@@ -697,9 +697,14 @@ def test_manual(page, f):
     f.equal(d.execute_script("return document.activeElement.getAttribute('aria-label')"),
             entry.get_attribute("aria-label"), "the focus is back where F1 was pressed")
     ActionChains(d, duration=0).send_keys(Keys.F1).perform()
-    ActionChains(d, duration=0).send_keys(Keys.TAB).perform()
+    ActionChains(d, duration=0).key_down(Keys.SHIFT).send_keys(Keys.TAB).key_up(Keys.SHIFT) \
+        .perform()
     f.equal(d.execute_script("return document.activeElement.getAttribute('aria-label')"),
-            "Закрыть руководство", "Tab from the heading reaches the close button")
+            "Закрыть руководство", "Shift+Tab from the heading reaches the close button")
+    f.check(d.execute_script("""
+        var b = document.getElementById('manual-close').getBoundingClientRect(),
+            h = document.getElementById('manual-caption').getBoundingClientRect();
+        return b.left >= h.right - 1;"""), "the close button is drawn after the heading")
     ActionChains(d, duration=0).send_keys(Keys.ENTER).perform()
     f.check(not is_open(), "the close button closes it")
     f.equal(entry.get_attribute("value"), before, "the keys typed nothing into the entry")
