@@ -122,6 +122,12 @@ AccessibleNames::AccessibleNames(TClassMainForm_2577B50& form) : form_(form) {
       c->setFocusIndex(e.focus);
     }
   }
+  // Every caption's words are in the names and descriptions of the entries it stands by (the
+  // seconds a day in the correction box's description): read on its own as well, a caption
+  // would come out of order or say a number without its meaning.
+  window.forEach([](Control& c) {
+    if (c.kind() == Control::Kind::Label) c.setAccessibleHidden(true);
+  });
   for (int n = 1; n <= IntervalPanel::kPanels; ++n) {
     for (int32_t m = kModeNone; m <= kModePulse; ++m) {
       THIImage& picture = form.interval(n).picture(IntervalMode(m));

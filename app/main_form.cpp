@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "app/accessible_names.h"
+#include "app/announcements.h"
 #include "app/eeprom_text_joiner.h"
 #include "correction/correction_panel.h"
 #include "correction/reset_panel.h"
@@ -148,6 +149,7 @@ void TClassMainForm_2577B50::build() {
   hexBlock_->build();
 
   names_ = std::make_unique<AccessibleNames>(*this);
+  announcements_ = std::make_unique<Announcements>(*this);
   const std::lock_guard lock(formsLock);
   forms.emplace_back(window_, this);
 }

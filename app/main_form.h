@@ -13,6 +13,7 @@
 namespace tc {
 
 class AccessibleNames;
+class Announcements;
 class IntervalPanel;
 class TClassChildGroupBox_3EE0400;
 class TClassChildGroupBox_3EE0560;
@@ -77,6 +78,7 @@ class TClassMainForm_2577B50 : public TClassMultiBase {
   THIMemory* pathCell_ = nullptr;
   // Beside the network: goes before the controls it names.
   std::unique_ptr<AccessibleNames> names_;
+  std::unique_ptr<Announcements> announcements_;
 };
 
 }  // namespace tc

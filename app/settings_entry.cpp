@@ -37,6 +37,9 @@ void enterCorrection(TClassMainForm_2577B50& form, const std::string& text) {
 }
 
 void enterSettings(TClassMainForm_2577B50& form, const firmware::TimerSettings& settings) {
+  // A whole file of settings is no news per entry: what opening it says is said by its caller.
+  UserActionWatcher* const watcher = form.window().actionWatcher();
+  form.window().setActionWatcher(nullptr);
   for (int k = 1; k <= firmware::kIntervalCount; ++k) {
     const firmware::IntervalSettings& i = settings.intervals[size_t(k - 1)];
     if (form.interval(k).pulseBox().checked()) form.interval(k).pulseBox().userClick();
@@ -46,6 +49,7 @@ void enterSettings(TClassMainForm_2577B50& form, const firmware::TimerSettings& 
   enterReset(form, settings.reset / 60, settings.reset % 60);
   // Plain decimal: the three-character box holds every correction in range this way.
   enterCorrection(form, std::to_string(settings.correction));
+  form.window().setActionWatcher(watcher);
 }
 
 }  // namespace tc

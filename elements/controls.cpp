@@ -195,7 +195,34 @@ const TData& THIEditNumber::valueData(int) {
   return valueData_;
 }
 
+namespace {
+
+// Tells the window's watcher of a user action around it, the chain it starts included.
+class UserAction {
+ public:
+  UserAction(const Control& target, std::string_view typed) : target_(target), typed_(typed) {
+    const Control* top = &target;
+    while (top->parent()) top = top->parent();
+    if (top->kind() == Control::Kind::Window)
+      watcher_ = static_cast<const THIMainForm*>(top)->actionWatcher();
+    if (watcher_) watcher_->before(target_);
+  }
+  ~UserAction() {
+    if (watcher_) watcher_->after(target_, typed_);
+  }
+  UserAction(const UserAction&) = delete;
+  UserAction& operator=(const UserAction&) = delete;
+
+ private:
+  const Control& target_;
+  std::string_view typed_;
+  UserActionWatcher* watcher_ = nullptr;
+};
+
+}  // namespace
+
 void THIEditNumber::userEdit(const std::string& text, int caret) {
+  const UserAction action(*this, text);
   if (text.size() > maxLength_) {
     notify();  // refused: the view shows the model's text again
     return;
@@ -257,6 +284,7 @@ const TData& THICheckBox::state(int) {
 }
 
 void THICheckBox::userClick() {
+  const UserAction action(*this, {});
   checked_ = !checked_;
   notify();
   out(0).fire(TData(int32_t(checked_ ? 1 : 0)));
@@ -304,6 +332,11 @@ ScreenInfo THIMainForm::screen() const {
 }
 
 void THIMainForm::centre() { setRect(centred(rect().width, rect().height, screen())); }
+
+void THIMainForm::setStatus(std::string words) {
+  status_ = std::move(words);
+  if (statusListener_) statusListener_(status_);
+}
 
 void THIMainForm::userClose() { out(1).fire(); }
 

@@ -77,6 +77,10 @@ class Control : public Element {
   void setAccessibleName(std::string name);
   void setAccessibleDescription(std::string description);
   void setFocusIndex(int index) { focusIndex_ = index; }
+  // Left out of what a screen reader reads, where other controls' words say it already. Set
+  // before the views are made.
+  bool accessibleHidden() const { return accessibleHidden_; }
+  void setAccessibleHidden(bool hidden) { accessibleHidden_ = hidden; }
 
   void attach(ControlView* view);
   ControlView* view() const { return view_; }
@@ -105,6 +109,7 @@ class Control : public Element {
   std::string accessibleName_;
   std::string accessibleDescription_;
   int focusIndex_ = -1;
+  bool accessibleHidden_ = false;
   ControlView* view_ = nullptr;
   std::vector<ControlView*> watchers_;
 };
@@ -242,6 +247,15 @@ struct TrackLimits {
   bool operator==(const TrackLimits&) const = default;
 };
 
+// Told around each action of the user's on a control of a window: before the model takes it, and
+// once the whole chain it started has run. `typed` is the text the user left in an entry.
+class UserActionWatcher {
+ public:
+  virtual ~UserActionWatcher() = default;
+  virtual void before(const Control& target) = 0;
+  virtual void after(const Control& target, std::string_view typed) = 0;
+};
+
 // What the window offers beyond its controls: shortcuts, a context menu and dropped files.
 enum class WindowCommand { OpenSettings, WriteFirmware };
 
@@ -277,8 +291,24 @@ class THIMainForm : public Control {
   void userCommand(WindowCommand command);
   void userDropFile(const std::string& path);
 
+  // The user's actions on the window's controls go to `watcher`, if any.
+  void setActionWatcher(UserActionWatcher* watcher) { actions_ = watcher; }
+  UserActionWatcher* actionWatcher() const { return actions_; }
+
+  // A short status for a screen reader to speak once, politely: what the user's last action
+  // changed beyond the control itself. The front end's listener is told of every set, the same
+  // words again included, since they are news again.
+  const std::string& status() const { return status_; }
+  void setStatus(std::string words);
+  void onStatus(std::function<void(const std::string&)> listener) {
+    statusListener_ = std::move(listener);
+  }
+
  private:
   WindowCommandHandler* commands_ = nullptr;
+  UserActionWatcher* actions_ = nullptr;
+  std::string status_;
+  std::function<void(const std::string&)> statusListener_;
   std::string title_;
   std::string icon_;
   std::optional<TrackLimits> limits_;

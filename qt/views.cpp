@@ -1,5 +1,7 @@
 #include "qt/views.h"
 
+#include <QAccessible>
+#include <QAccessibleWidget>
 #include <QAction>
 #include <QApplication>
 #include <QCheckBox>
@@ -170,6 +172,32 @@ std::optional<std::string> droppedFile(const QMimeData* mime) {
   return url.toLocalFile().toStdString();
 }
 
+// A control that other controls' words say already: there for a screen reader, but as a thing
+// not shown, which it leaves out when it reads the window.
+class HiddenAccessible final : public QAccessibleWidget {
+ public:
+  explicit HiddenAccessible(QWidget* w) : QAccessibleWidget(w, QAccessible::StaticText) {}
+  QAccessible::State state() const override {
+    QAccessible::State s = QAccessibleWidget::state();
+    s.invisible = true;
+    return s;
+  }
+};
+
+const char* const kHiddenProperty = "timercalcAccessibleHidden";
+const char* const kStatusProperty = "timercalcStatus";
+
+// The window's status speaks as a notification does: Orca says a notification as it shows, while
+// a changed name it says only for the control with the focus.
+QAccessibleInterface* ownAccessible(const QString&, QObject* object) {
+  if (!object || !object->isWidgetType()) return nullptr;
+  auto* w = static_cast<QWidget*>(object);
+  if (object->property(kStatusProperty).toBool())
+    return new QAccessibleWidget(w, QAccessible::Notification);
+  if (object->property(kHiddenProperty).toBool()) return new HiddenAccessible(w);
+  return nullptr;
+}
+
 class WindowView final : public View<QWidget, THIMainForm> {
  public:
   WindowView(THIMainForm& m, const QFont& font) : View(m, nullptr, font) {
@@ -191,6 +219,20 @@ class WindowView final : public View<QWidget, THIMainForm> {
       actions_[spec.command] = action;
     }
     setAcceptDrops(true);
+    m.onStatus([this](const std::string& words) { showStatus(words); });
+  }
+  ~WindowView() override {
+    if (model_) model_->onStatus(nullptr);
+  }
+  // Made after the controls, so that it comes last when the window is read in order.
+  void makeStatus() {
+    status_ = new QWidget(this);
+    status_->setObjectName("Status");
+    status_->setProperty(kStatusProperty, true);
+    status_->setGeometry(0, 0, 1, 1);  // nothing drawn, but on show
+    status_->setFocusPolicy(Qt::NoFocus);
+    status_->setAttribute(Qt::WA_TransparentForMouseEvents);
+    status_->hide();
   }
   // A file dropped on any control counts as dropped on the window: entry boxes would otherwise
   // take the path as typed text.
@@ -198,6 +240,13 @@ class WindowView final : public View<QWidget, THIMainForm> {
     for (QWidget* child : findChildren<QWidget*>()) child->installEventFilter(this);
   }
   void setCloseHandler(std::function<void()> handler) { onClosed_ = std::move(handler); }
+  // Shown afresh with its words, so that the same words again are said again.
+  void showStatus(const std::string& words) {
+    if (!status_) return;
+    status_->hide();
+    status_->setAccessibleName(qs(words));
+    status_->show();
+  }
 
  protected:
   void apply(THIMainForm& m) override {
@@ -362,6 +411,7 @@ class WindowView final : public View<QWidget, THIMainForm> {
   }
 
   std::function<void()> onClosed_;
+  QWidget* status_ = nullptr;
   std::map<Command, QAction*> actions_;
   DayChartWindow* chart_ = nullptr;
   Rect placed_{-1, -1, -1, -1};
@@ -477,6 +527,7 @@ class ButtonView final : public View<QPushButton, THIButton> {
     caption_->setTextFormat(Qt::PlainText);
     caption_->setAlignment(Qt::AlignCenter);
     caption_->setAttribute(Qt::WA_TransparentForMouseEvents);
+    caption_->setProperty(kHiddenProperty, true);  // the button's name says it
     auto* layout = new QHBoxLayout(this);
     layout->setContentsMargins(3, 1, 3, 1);
     layout->addWidget(caption_);
@@ -546,6 +597,8 @@ template <class V, class M>
 QWidget* attachView(Control& c, QWidget* parent, const QFont& font) {
   auto* view = new V(static_cast<M&>(c), parent, font);
   view->setObjectName(qs(c.name()));
+  // Before the first words reach a screen reader, which makes the control's object.
+  if (c.accessibleHidden()) view->setProperty(kHiddenProperty, true);
   c.attach(view);
   return view;
 }
@@ -626,6 +679,8 @@ QImage toImage(const Bitmap& bitmap) {
 }
 
 QWidget* buildViews(Control& root) {
+  static const bool ownObjects = (QAccessible::installFactory(ownAccessible), true);
+  (void)ownObjects;
   const ScreenPort* screen = root.net().platform().screen;
   const int dpiY = (screen ? screen->screen() : ScreenInfo{}).dpiY;
   std::map<const Control*, QWidget*> made;
@@ -649,7 +704,14 @@ QWidget* buildViews(Control& root) {
     if (!top) top = w;
   });
   QGuiApplication::setFont(applicationFont);
-  if (auto* window = dynamic_cast<WindowView*>(top)) window->watchDrops();
+  // A screen reader reads the window's panels in the order of the widget's children: Tab's.
+  // The panels do not overlap, so stacking them so changes no pixel.
+  for (Control* k : childrenInFocusOrder(root))
+    if (QWidget* w = widgetOf(*k)) w->raise();
+  if (auto* window = dynamic_cast<WindowView*>(top)) {
+    window->makeStatus();
+    window->watchDrops();
+  }
   setFocusOrder(root);
   return top;
 }

@@ -35,6 +35,7 @@ void tc_page_make(const char* control);
 void tc_page_show(int id, const char* text, int caret, int selection, int enabled, int visible,
                   int checked);
 void tc_page_speak(int id, const char* name, const char* description, int focus);
+void tc_page_status(const char* words);
 void tc_page_picture(int id, const uint32_t* pixels, int width, int height);
 void tc_page_icon(const uint32_t* pixels, int width, int height);
 void tc_page_order(int id, const char* children);
@@ -336,7 +337,8 @@ void buildViews(THIMainForm& window) {
         .text("font", c.font().name)
         .number("fontPx", fontPixelHeight(c.font().points, kDpiY))
         .flag("bold", c.font().bold)
-        .text("colour", colourName(c.colour()));
+        .text("colour", colourName(c.colour()))
+        .flag("hidden", c.accessibleHidden());
     switch (c.kind()) {
       case Control::Kind::NumberEdit: {
         const auto& e = static_cast<THIEditNumber&>(c);
@@ -489,6 +491,7 @@ int main(int argc, char** argv) {
   p.commands = std::make_unique<tc::WindowCommands>(*p.form);
   tc::web::buildViews(p.form->window());
   tc::web::orderViews(p.form->window());
+  p.form->window().onStatus([](const std::string& words) { tc_page_status(words.c_str()); });
   p.net->makeLive();
   p.net->runStartup();
   tc_page_ready(p.form->window().hasCommands() ? 1 : 0, tc::commandTableJson().c_str(),

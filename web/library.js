@@ -8,6 +8,7 @@ mergeInto(LibraryManager.library, {
   tc_page_speak: function (id, name, description, focus) {
     TCPage.speak(id, UTF8ToString(name), UTF8ToString(description), focus);
   },
+  tc_page_status: function (words) { TCPage.status(UTF8ToString(words)); },
   tc_page_picture: function (id, pixels, width, height) {
     TCPage.picture(id, TCPage.rgba(HEAPU8, pixels, width, height), width, height);
   },

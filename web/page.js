@@ -155,6 +155,7 @@ var TCPage = (function () {
         el.className = 'group';
         v.caption = document.createElement('span');
         v.caption.className = 'caption';
+        v.caption.setAttribute('aria-hidden', 'true');  // the group's name says it
         var frame = document.createElement('div');
         frame.className = 'frame';
         frame.style.top = Math.floor(fontPx / 2) + 'px';
@@ -166,6 +167,8 @@ var TCPage = (function () {
         el.className = 'label' + (c.autoSize ? ' auto' : '');
         el.style.textAlign = c.align;  // the core's names are CSS's
         v.caption = el;
+        // The entries' names and descriptions say it: read on its own, out of place.
+        if (c.hidden) el.setAttribute('aria-hidden', 'true');
         break;
       case KIND.edit:
       case KIND.number:
@@ -289,8 +292,6 @@ var TCPage = (function () {
     else el.removeAttribute('aria-label');
     if (v.kind === KIND.group) v.box.setAttribute('role', 'group');
     if (v.kind === KIND.image) v.box.setAttribute('role', 'img');
-    // The code changes with every accepted key; a screen reader says the last one when it can.
-    if (v.kind === KIND.edit) el.setAttribute('aria-live', 'polite');
     if (description) {
       if (!v.about) {
         if (!descriptions) {
@@ -308,6 +309,14 @@ var TCPage = (function () {
       el.removeAttribute('aria-describedby');
     }
     v.focus = focus;
+  }
+
+  // What the user's last action changed beyond the control, said once and politely. The same
+  // words again are news again: a no-break space that comes and goes makes them a change.
+  var statusAgain = false;
+  function status(words) {
+    statusAgain = !statusAgain;
+    $('status').textContent = statusAgain ? words : words + '\u00a0';
   }
 
   // The order in which Tab reaches a container's controls, as the core gives it.
@@ -760,6 +769,24 @@ var TCPage = (function () {
     menuReturn = target;
     showMenu(r.left, r.bottom);
     menuItems()[0].focus();
+    keepBrowsersMenuShut();
+  }
+
+  // The browser follows the menu keys with a contextmenu event of its own, aimed at where the
+  // focus is by then: the menu's first item, outside the window. Firefox opens its own menu for
+  // it, over the page's; the one such event that comes soon after is cancelled.
+  function keepBrowsersMenuShut() {
+    var timer = 0;
+    var done = function () {
+      document.removeEventListener('contextmenu', cancel, true);
+      clearTimeout(timer);
+    };
+    var cancel = function (e) {
+      e.preventDefault();
+      done();
+    };
+    document.addEventListener('contextmenu', cancel, true);
+    timer = setTimeout(done, 1000);
   }
 
   function menuItems() {
@@ -860,6 +887,7 @@ var TCPage = (function () {
     menu = $('menu');
     buildMenus();
     menu.addEventListener('keydown', menuKeys);
+    menu.addEventListener('contextmenu', function (e) { e.preventDefault(); });
     $('bar').hidden = false;
     $('chart-caption').textContent = chartTitle;
     $('chart-close').addEventListener('click', closeChart);
@@ -914,14 +942,29 @@ var TCPage = (function () {
 
   // F1: the manual in a panel over the page, built into it; Esc or its "×" closes it, and no
   // other key of the page acts while it is open.
+  // It opens with the focus on its heading, which says its name; the first key that scrolls takes
+  // the focus on into the text and scrolls it. Closed, it gives the focus back where it was.
+  var SCROLL_KEYS = {ArrowDown: 40, ArrowUp: -40, PageDown: 0.9, PageUp: -0.9, ' ': 0.9};
+  var manualReturn = null;
   function manualPanel() {
     var d = $('manual');
     $('manual-close').addEventListener('click', function () { d.close(); });
+    d.addEventListener('close', function () {
+      var back = manualReturn;
+      manualReturn = null;
+      if (back && back.isConnected && back.focus) back.focus();
+    });
     document.addEventListener('keydown', function (e) {
       if (d.open) {
         if (e.key === 'Escape' || commandOf(e) === 'manual') {
           e.preventDefault();
           d.close();
+        } else if (document.activeElement === $('manual-caption') && SCROLL_KEYS[e.key] &&
+                   !e.ctrlKey && !e.altKey && !e.metaKey) {
+          e.preventDefault();
+          var body = $('manual-body'), step = SCROLL_KEYS[e.key];
+          body.focus();
+          body.scrollBy(0, Math.abs(step) < 1 ? step * body.clientHeight : step);
         }
         e.stopPropagation();
       } else if (commandOf(e) === 'manual' && !$('message').open) {
@@ -933,8 +976,9 @@ var TCPage = (function () {
 
   function openManual() {
     hideMenu();
+    manualReturn = document.activeElement;
     $('manual').showModal();
-    $('manual-body').focus();
+    $('manual-caption').focus();
   }
 
   // The site keeps its files for use offline; the single file has no manifest (file:// has no
@@ -960,7 +1004,8 @@ var TCPage = (function () {
 
   return {
     bind: bind, binding: function () { return binding; },
-    make: make, show: show, speak: speak, order: order, picture: picture, icon: icon, rgba: rgba,
+    make: make, show: show, speak: speak, status: status, order: order, picture: picture,
+    icon: icon, rgba: rgba,
     firstFocus: firstFocus, ready: ready,
     message: message, startTimer: startTimer, cancelTimer: cancelTimer, download: download,
     chartChanged: chartChanged,

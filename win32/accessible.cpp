@@ -77,7 +77,10 @@ class NamedAccessible final : public IAccessible {
     return standard_->get_accRole(child, role);
   }
   HRESULT STDMETHODCALLTYPE get_accState(VARIANT child, VARIANT* state) override {
-    return standard_->get_accState(child, state);
+    const HRESULT hr = standard_->get_accState(child, state);
+    if (SUCCEEDED(hr) && self(child) && state && state->vt == VT_I4 && words_().hidden)
+      state->lVal |= STATE_SYSTEM_INVISIBLE;
+    return hr;
   }
   HRESULT STDMETHODCALLTYPE get_accHelp(VARIANT child, BSTR* help) override {
     return standard_->get_accHelp(child, help);

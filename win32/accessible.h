@@ -11,6 +11,7 @@ namespace tc::win32 {
 
 struct SpokenWords {
   std::wstring name, description;
+  bool hidden = false;  // left out: other controls say its words
 };
 
 // The answer to WM_GETOBJECT for the control's client object: the system's object, whose name

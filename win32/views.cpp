@@ -201,7 +201,8 @@ LRESULT CALLBACK namedProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp, UINT_PTR, 
     const LRESULT named = namedAccessibleObject(hwnd, wp, [hwnd] {
       const View* v = viewOf(hwnd);
       const Control* m = v ? v->model() : nullptr;
-      return m ? SpokenWords{wide(m->accessibleName()), wide(m->accessibleDescription())}
+      return m ? SpokenWords{wide(m->accessibleName()), wide(m->accessibleDescription()),
+                             m->accessibleHidden()}
                : SpokenWords{};
     });
     if (named) return named;
@@ -223,7 +224,21 @@ LRESULT CALLBACK groupProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp, UINT_PTR, 
 
 class WindowView final : public View {
  public:
-  WindowView(THIMainForm& m, HWND hwnd) : View(m, hwnd) {}
+  WindowView(THIMainForm& m, HWND hwnd) : View(m, hwnd) {
+    m.onStatus([this](const std::string& words) { showStatus(words); });
+  }
+  ~WindowView() override {
+    if (model_) form()->onStatus(nullptr);
+  }
+  // The window's status: a static text of no size, last among the controls, whose words a
+  // screen reader is told of as they change, as a polite live region's.
+  void makeStatus() {
+    status_ = CreateWindowExW(0, WC_STATICW, L"", WS_CHILD | WS_VISIBLE | SS_NOPREFIX, 0, 0, 0, 0,
+                              hwnd_, nullptr, GetModuleHandleW(nullptr), nullptr);
+    if (status_)
+      SetWindowPos(status_, HWND_BOTTOM, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+  }
+  HWND status() const { return status_; }
   THIMainForm* form() const { return static_cast<THIMainForm*>(model_); }
   std::function<void()> onClosed;
   std::function<void()> onDayChart;
@@ -376,9 +391,22 @@ class WindowView final : public View {
     if (path && form() && form()->hasCommands()) form()->userDropFile(*path);
   }
 
+  void showStatus(const std::string& words) {
+    if (!status_) return;
+    // The same words again are news again: a no-break space that comes and goes makes them new.
+    again_ = !again_;
+    SetWindowTextW(status_, (wide(words) + (again_ ? L"" : L"\u00a0")).c_str());
+    NotifyWinEvent(EVENT_OBJECT_NAMECHANGE, status_, OBJID_CLIENT, CHILDID_SELF);
+    // EVENT_OBJECT_LIVEREGIONCHANGED, from Windows 8 on; the headers give it for 8 only.
+    constexpr DWORD kLiveRegionChanged = 0x8019;
+    NotifyWinEvent(kLiveRegionChanged, status_, OBJID_CLIENT, CHILDID_SELF);
+  }
+
   Rect placed_{-1, -1, -1, -1};
   std::optional<POINT> at_;
   HWND lastFocus_ = nullptr;
+  HWND status_ = nullptr;
+  bool again_ = false;
 };
 
 LRESULT CALLBACK windowProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
@@ -816,8 +844,11 @@ std::unique_ptr<Views> Views::build(Control& root) {
     made[&c] = v->hwnd();
   });
   impl->stackForFocus(root);
+  if (impl->window) impl->window->makeStatus();
   return std::unique_ptr<Views>(new Views(std::move(impl)));
 }
+
+HWND Views::status() const { return impl_->window ? impl_->window->status() : nullptr; }
 
 HWND Views::root() const { return impl_->window ? impl_->window->hwnd() : nullptr; }
 

@@ -44,6 +44,8 @@ class Views {
   static std::unique_ptr<Views> build(Control& root);
 
   HWND root() const;
+  // The static text that says the window's status.
+  HWND status() const;
   // The resolution the views are laid out for: the window's monitor's, in dots per inch, or less
   // where the window would not fit the monitor's work area. The layout is given for 96; every
   // place, size and font is enlarged by dpi / 96.

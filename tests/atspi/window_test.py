@@ -137,6 +137,16 @@ def check(pyatspi, root, rows):
     c.equal(groups, sorted(r[2] for r in rows if r[1].startswith("interval") and "/" not in r[1]
                            or r[1] in ("ResetFrame", "CorrectionFrame")), "groups")
 
+    # The captions are left out: the entries' names and descriptions say their words.
+    c.equal([n.name or n.queryText().getText(0, -1) for n in walk(root)
+             if n.getRole() == pyatspi.ROLE_LABEL and n.getState().contains(pyatspi.STATE_SHOWING)],
+            [], "captions read on their own")
+
+    # Read in order, the window's panels come as Tab reaches them, the status last.
+    top = [n.name for n in root[0] if n is not None and n.name] if root.childCount else []
+    want_top = [r[2] for r in rows if r[0] is None and "/" not in r[1]]
+    c.equal([n for n in top if n in want_top], want_top, "the panels in the window's order")
+
     by_name = {n.name: n for n in found}
 
     def picture(panel):
@@ -176,6 +186,11 @@ def check(pyatspi, root, rows):
             break
         time.sleep(0.1)
     c.equal(picture(3), want, "panel 3's picture after typing")
+    # The new mode is also said, by the window's status: a notification, shown afresh each time.
+    statuses = [n for n in walk(root) if n.getRole() == pyatspi.ROLE_NOTIFICATION]
+    c.equal([n.name for n in statuses], [want], "the status after typing")
+    c.equal(bool(statuses) and statuses[0].getState().contains(pyatspi.STATE_SHOWING), True,
+            "the status shows")
     c.equal(focused(), "Интервал 3, включить в, минут", "the focus after Tab")
     print(f"{len(found)} inputs and {len(groups)} groups read, {c.failed} failed", flush=True)
     return 1 if c.failed else 0

@@ -114,6 +114,39 @@ TEST(AccessibleNamesTest, TheCorrectionBoxIsDescribedByItsSecondsADay) {
   EXPECT_EQ(box.accessibleDescription(), "2634.0633 секунд в сутки");
 }
 
+// A caption is left out of what a screen reader reads only because the entries say its words: the
+// names and descriptions of the stops in its own panel hold each one, whatever its case.
+TEST(AccessibleNamesTest, EveryCaptionIsLeftOutAndSaidByItsEntries) {
+  HeadlessCalculator calc;
+  calc.setCorrection("5");
+  auto lower = [](std::string s) {
+    // The captions' capitals are Cyrillic А to Я, or Latin.
+    for (size_t i = 0; i + 1 < s.size(); ++i) {
+      auto a = static_cast<unsigned char>(s[i]), b = static_cast<unsigned char>(s[i + 1]);
+      if (a == 0xD0 && b >= 0x90 && b <= 0x9F) s[i + 1] = char(b + 0x20);
+      if (a == 0xD0 && b >= 0xA0 && b <= 0xAF) s[i] = char(0xD1), s[i + 1] = char(b - 0x20);
+    }
+    return s;
+  };
+  int captions = 0;
+  calc.form().window().forEach([&](Control& c) {
+    if (c.kind() != Control::Kind::Label) {
+      EXPECT_FALSE(c.accessibleHidden()) << c.name() << " " << c.accessibleName();
+      return;
+    }
+    ++captions;
+    EXPECT_TRUE(c.accessibleHidden()) << static_cast<THILabel&>(c).caption();
+    const std::string words = lower(static_cast<THILabel&>(c).caption());
+    if (words == ":") return;
+    std::string said;
+    for (Control* k : c.parent()->children())
+      if (k->focusIndex() >= 0)
+        said += lower(k->accessibleName()) + "|" + lower(k->accessibleDescription()) + "|";
+    EXPECT_NE(said.find(words), std::string::npos) << words << " in " << said;
+  });
+  EXPECT_EQ(captions, 8 * 7 + 1 + 2 + 3);
+}
+
 // A view is told when words change, and only then.
 TEST(AccessibleNamesTest, ChangedWordsReachTheView) {
   HeadlessCalculator calc;

@@ -833,10 +833,18 @@ def test_manual(page, f):
     is_open = lambda: d.execute_script("return document.getElementById('manual').open")
     ActionChains(d, duration=0).click(entry).send_keys(Keys.F1).perform()
     f.check(is_open(), "F1 in an entry opens the manual")
-    f.equal(d.execute_script("return document.activeElement.id"), "manual-body",
-            "the manual takes the focus, to scroll it by keys")
+    f.equal(d.execute_script("return document.activeElement.id"), "manual-caption",
+            "the focus is on the panel's heading, which says its name")
     f.equal(d.find_element(By.ID, "manual-caption").text, "Руководство", "the panel's name")
     f.equal(panel.get_attribute("aria-labelledby"), "manual-caption", "the name is the panel's")
+    f.equal(panel.get_attribute("role"), "dialog", "the panel is a dialog")
+    f.equal(d.find_element(By.ID, "manual-body").get_attribute("aria-labelledby"),
+            "manual-caption", "the text is named by the heading, not by its 4,600 characters")
+    ActionChains(d, duration=0).send_keys(Keys.PAGE_DOWN).perform()
+    f.equal(d.execute_script("return document.activeElement.id"), "manual-body",
+            "the first key that scrolls takes the focus into the text")
+    f.check(d.execute_script("return document.getElementById('manual-body').scrollTop") > 0,
+            "and scrolls it")
     text = d.find_element(By.ID, "manual-body").text
     for words in ["Коррекция хода", "Сохранить HEX код для файла прошивки", "Страница в браузере",
                   "Ctrl+Shift+S"]:
@@ -846,14 +854,41 @@ def test_manual(page, f):
     f.equal(len(panel.find_elements(By.TAG_NAME, "img")), 0, "no picture of the window over it")
     ActionChains(d, duration=0).send_keys(Keys.ESCAPE).perform()
     f.check(not is_open(), "Esc closes it")
+    f.equal(d.execute_script("return document.activeElement.getAttribute('aria-label')"),
+            entry.get_attribute("aria-label"), "the focus is back where F1 was pressed")
     ActionChains(d, duration=0).send_keys(Keys.F1).perform()
     ActionChains(d, duration=0).key_down(Keys.SHIFT).send_keys(Keys.TAB).key_up(Keys.SHIFT) \
         .perform()
     f.equal(d.execute_script("return document.activeElement.getAttribute('aria-label')"),
-            "Закрыть руководство", "Shift+Tab reaches the close button")
+            "Закрыть руководство", "Shift+Tab from the heading reaches the close button")
+    f.check(d.execute_script("""
+        var b = document.getElementById('manual-close').getBoundingClientRect(),
+            h = document.getElementById('manual-caption').getBoundingClientRect();
+        return b.left >= h.right - 1;"""), "the close button is drawn after the heading")
     ActionChains(d, duration=0).send_keys(Keys.ENTER).perform()
     f.check(not is_open(), "the close button closes it")
     f.equal(entry.get_attribute("value"), before, "the keys typed nothing into the entry")
+
+
+def test_menu_keys(page, f):
+    """Shift+F10 opens the page's menu and no other: the contextmenu event that the browser sends
+    after the keys, at the item that has the focus by then (Firefox), is cancelled."""
+    d = page.d
+    menu = d.find_element(By.ID, "menu")
+    for where in (page.panels[3]["box"], page.save_button):
+        d.execute_script("arguments[0].focus()", where)
+        ActionChains(d, duration=0).key_down(Keys.SHIFT).send_keys(Keys.F10).key_up(Keys.SHIFT) \
+            .perform()
+        f.check(menu.is_displayed(), "Shift+F10 opens the page's menu")
+        cancelled = d.execute_script("""
+            var e = new MouseEvent('contextmenu', {bubbles: true, cancelable: true});
+            document.activeElement.dispatchEvent(e);
+            return e.defaultPrevented;""")
+        f.check(cancelled, "the browser's own menu that follows stays shut")
+        ActionChains(d, duration=0).send_keys(Keys.ESCAPE).perform()
+        f.check(not menu.is_displayed(), "one Escape closes the menu")
+        f.check(d.execute_script("return document.activeElement === arguments[0]", where),
+                "the focus is back where the keys were pressed")
 
 
 def controls_table(cli):
@@ -892,6 +927,15 @@ def test_accessibility(page, cli, f, shots):
     f.equal(sorted(n for r, n, _ in nodes if r == "group" and n),
             sorted(r[2] for r in rows if r[0] is None and "/" not in r[1]),
             "the panels are groups named by their captions")
+    # The captions are left out, since the entries' names say their words; the code's name is
+    # read once, by its box, and nothing comes after the save button but the status.
+    texts = [n for r, n, _ in nodes if r == "StaticText"]
+    for caption in ["Включить в", "Отключить в", "часов", "минут", "сек", "Код EEPROM",
+                    "Время при сбросе", "Коррекция хода", "секунд в сутки", "Интервал 1"]:
+        f.check(caption not in texts, f"the caption \"{caption}\" is left out")
+    f.equal(d.execute_script("return Array.from(document.querySelectorAll('#window .label'))"
+                             ".filter(function (e) { return !e.closest('[aria-hidden=true]'); })"
+                             ".length"), 0, "every caption is hidden from a screen reader")
     pictures = lambda: sorted(n for r, n, _ in tree() if r in ("img", "image") and
                               n and n.startswith("Интервал"))
     f.equal(pictures(), [f"Интервал {k}: отключение в 00:00" for k in range(1, 9)],
@@ -913,6 +957,22 @@ def test_accessibility(page, cli, f, shots):
     chain.perform()
     f.check("Интервал 3: отключение в 00:00, включение в 07:00" in pictures(),
             f"panel 3's picture after typing: {pictures()}")
+
+    # What changed beyond the entry is said once, by the one polite status; the code box, which
+    # changes on every key, is no live region.
+    status = lambda: d.execute_script(
+        "return document.getElementById('status').textContent").replace("\u00a0", "")
+    f.equal(status(), "Интервал 3: отключение в 00:00, включение в 07:00", "the new mode is said")
+    f.equal(d.execute_script("return Array.from(document.querySelectorAll('[aria-live]'))"
+                             ".map(function (e) { return e.id; })"), ["status"],
+            "the status is the page's only live region")
+    f.check(any(r == "status" for r, _, _ in tree()), "the status is in the tree")
+    for box, typed, said in [(page.panels[1]["offMinutes"], "75", "59, наибольшее значение"),
+                             (page.panels[1]["offMinutes"], "x", "Не принято: только цифры")]:
+        chain = ActionChains(d, duration=0)
+        page.type_over(chain, box, typed)
+        chain.perform()
+        f.check(status().startswith(said), f"typing {typed}: {status()}")
 
     # Space ticks a box, and its pulse entry comes next on Tab.
     d.execute_script("arguments[0].focus()", page.panels[1]["box"])
@@ -1496,6 +1556,7 @@ CHECKS = [
     ("typing tables", ("chromium",), lambda r: setattr(r, "s", test_typing(r.page, r.cli, r.f))),
     ("commands", ("chromium",), lambda r: test_commands(r.page, r.f)),
     ("manual", ("chromium",), lambda r: test_manual(r.page, r.f)),
+    ("the menu keys", ALL, lambda r: test_menu_keys(r.page, r.f)),
     ("the table of command keys", ALL, lambda r: test_command_keys(r.page, r.f, r.root)),
     ("day chart", ALL, lambda r: setattr(r, "s", test_chart(r.page, r.cli, r.f, r.s, r.shots))),
     ("day chart in a 757 px viewport", ("chromium",),

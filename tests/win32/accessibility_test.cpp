@@ -34,6 +34,12 @@ struct AccessibilityTest : WindowTest {
     acc->Release();
     return out;
   }
+  // The status's words, without the no-break space that makes the same words new again.
+  std::string statusWords() {
+    std::string t = textOf(views->status());
+    if (t.size() >= 2 && t.compare(t.size() - 2, 2, "\xC2\xA0") == 0) t.resize(t.size() - 2);
+    return t;
+  }
   void key(HWND to, UINT msg, WPARAM vk) {
     MSG m{to, msg, vk, 0, 0, {}};
     if (!views->preTranslate(m)) {
@@ -91,12 +97,17 @@ TEST_F(AccessibilityTest, APicturesNameFollowsTheTyping) {
   if (objects) {
     EXPECT_EQ(said(shown), want);
   }
+  // Said by the window's status too, which a reader is told has changed.
+  EXPECT_EQ(statusWords(), want);
+  EXPECT_TRUE(IsWindowVisible(views->status()));
+  EXPECT_EQ(GetWindow(views->status(), GW_HWNDNEXT), nullptr) << "the status comes last";
   HWND correction = at("CorrectionBox");
   selectAll(correction);
   type(correction, L"-1");
   if (objects) {
     EXPECT_EQ(said(correction, true), "-2.6367 секунд в сутки");
   }
+  EXPECT_EQ(statusWords(), "-2.6367 секунд в сутки");
 }
 
 TEST_F(AccessibilityTest, TabWalksPanelByPanelThenResetCorrectionCodeAndSave) {
