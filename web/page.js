@@ -102,8 +102,9 @@ var TCPage = (function () {
 
   // The code text for the narrow layout, broken only after its "|" separators. Every key changes
   // it, so the pieces already there take the new text in place, and only while that layout shows
-  // them: page.css hides them wider than NARROW, and they are brought up to date when it applies.
-  var NARROW = '(max-width: 699.98px)';
+  // them: page.css hides them outside NARROW (a phone, or any touch screen), and they are brought
+  // up to date when it applies. The same query as page.css's.
+  var NARROW = '(max-width: 699.98px), (pointer: coarse)';
   var narrowLayout = null;  // no media queries (web/tools/skeleton.js): always shown
 
   function linesShown() { return !narrowLayout || narrowLayout.matches; }
@@ -122,6 +123,19 @@ var TCPage = (function () {
       var piece = i < parts.length - 1 ? part + '|' : part;
       if (v.pieces[i].textContent !== piece) v.pieces[i].textContent = piece;
     });
+  }
+
+  // The pieces collapse the code's double spaces when the browser copies what it drew: the code
+  // text itself goes to the clipboard, as much of it as is selected.
+  function copyCode(v, e) {
+    var sel = window.getSelection(), box = v.lines;
+    if (!sel || !sel.rangeCount || !e.clipboardData) return;
+    var r = sel.getRangeAt(0);
+    if (!box.contains(r.startContainer) || !box.contains(r.endContainer)) return;
+    var text = r.toString();  // the text nodes' own characters, not as drawn
+    if (!text) return;
+    e.clipboardData.setData('text/plain', text);
+    e.preventDefault();
   }
 
   function layoutChanged(e) {
@@ -240,6 +254,9 @@ var TCPage = (function () {
     if (kind === KIND.edit) {
       v.lines = document.createElement('div');
       v.lines.className = 'code-lines';
+      // the code box, visually hidden, still says the code with its name
+      v.lines.setAttribute('aria-hidden', 'true');
+      v.lines.addEventListener('copy', function (e) { copyCode(v, e); });
       v.lines.style.setProperty('--order', String(Math.round(row) * 1000 + c.left + 1));
       owner.box.appendChild(v.lines);
       if (!narrowLayout && window.matchMedia) {
@@ -658,6 +675,37 @@ var TCPage = (function () {
     var text = UTF8ToString(_tc_day_chart(body.clientWidth, body.clientHeight, second));
     var svg = new DOMParser().parseFromString(text, 'image/svg+xml').documentElement;
     body.replaceChildren(document.importNode(svg, true));
+    listChartRows();
+  }
+
+  // Where a finger has no hover and a phone's chart has no room for the rows' words, each row's
+  // tip is listed under the chart (page.css shows the list there), and a tap on a row shows its tip.
+  var chartTipRow = -1;
+  function listChartRows() {
+    var tips = Array.prototype.map.call($('chart-body').querySelectorAll('rect.tip > title'),
+                                        function (t) { return t.textContent; });
+    var list = $('chart-rows');
+    while (list.children.length > tips.length) list.lastChild.remove();
+    tips.forEach(function (tip, i) {
+      var li = list.children[i] || list.appendChild(document.createElement('li'));
+      if (li.textContent !== tip) li.textContent = tip;
+    });
+    showChartTip(chartTipRow < tips.length ? chartTipRow : -1);
+  }
+
+  function showChartTip(row) {
+    chartTipRow = row;
+    var tip = $('chart-tip'), items = $('chart-rows').children;
+    tip.hidden = row < 0;
+    tip.textContent = row < 0 ? '' : items[row].textContent;
+    Array.prototype.forEach.call(items, function (li, i) { li.classList.toggle('picked', i === row); });
+  }
+
+  function tapChart(e) {
+    var rect = e.target.closest && e.target.closest('rect.tip');
+    if (!rect) return;
+    var rows = Array.prototype.slice.call($('chart-body').querySelectorAll('rect.tip'));
+    showChartTip(rows.indexOf(rect));
   }
 
   // Told while the core is still changing the entries: drawn once it has done.
@@ -744,6 +792,8 @@ var TCPage = (function () {
     clearInterval(chartClock);
     chartClock = null;
     $('chart-body').replaceChildren();
+    $('chart-rows').replaceChildren();
+    showChartTip(-1);
   }
 
   function hideMenu() {
@@ -817,7 +867,8 @@ var TCPage = (function () {
     'open-settings': {menu: 'menu-open', bar: 'bar-open', run: function () { pick(1); }},
     'write-firmware': {menu: 'menu-write', bar: 'bar-write', run: function () { pick(2); }},
     'day-chart': {menu: 'menu-chart', bar: 'bar-chart', run: function () { openChart(); }},
-    'manual': {run: function () { openManual(); }},
+    'manual': {bar: 'bar-manual', label: function () { return $('manual-caption').textContent; },
+               run: function () { openManual(); }},
     'context-menu': {run: function (e) { menuFromKeys(e.target); }},
   };
 
@@ -851,7 +902,18 @@ var TCPage = (function () {
     bar.replaceChildren();
     table.forEach(function (c) {
       var place = PLACES[c.name];
-      if (!c.item || !c.main || !available(c) || !place || !place.menu) return;
+      if (!c.main || !available(c) || !place) return;
+      // A touch screen has no F1: the manual, which the menu leaves to its key, has a button.
+      var text = c.item || (place.label && place.label());
+      if (place.bar && text) {
+        var button = document.createElement('button');
+        button.id = place.bar;
+        button.type = 'button';
+        button.textContent = text;
+        button.addEventListener('click', function () { place.run(); });
+        bar.appendChild(button);
+      }
+      if (!c.item || !place.menu) return;
       if (group !== null && c.group !== group) {
         var line = document.createElement('li');
         line.className = 'separator';
@@ -866,12 +928,6 @@ var TCPage = (function () {
       li.textContent = c.item;
       li.addEventListener('click', function () { place.run(); });
       menu.appendChild(li);
-      var button = document.createElement('button');
-      button.id = place.bar;
-      button.type = 'button';
-      button.textContent = c.item;
-      button.addEventListener('click', function () { place.run(); });
-      bar.appendChild(button);
     });
   }
 
@@ -892,6 +948,7 @@ var TCPage = (function () {
     $('chart-caption').textContent = chartTitle;
     $('chart-close').addEventListener('click', closeChart);
     $('chart').addEventListener('close', chartClosed);
+    $('chart-body').addEventListener('click', tapChart);
     $('chart').querySelector('.title').addEventListener('pointerdown', dragChart);
     new ResizeObserver(function () { chartChanged(); }).observe($('chart-body'));
     $('open-file').addEventListener('change', function () {
