@@ -1149,7 +1149,9 @@ PHONE_REPORT = """
     width: width, scroll: root.scrollWidth, small: [], tiny: [], outside: []};
   var shown = function (e) {
     var r = e.getBoundingClientRect(), s = getComputedStyle(e);
-    return r.width > 0 && r.height > 0 && s.visibility != 'hidden' && !e.closest('[hidden]');
+    // clipped away: for a screen reader only
+    return r.width > 0 && r.height > 0 && s.visibility != 'hidden' && !e.closest('[hidden]') &&
+           s.clipPath != 'inset(50%)';
   };
   var name = function (e) {
     return e.dataset.name || e.id || e.className || e.tagName;
@@ -1173,12 +1175,13 @@ PHONE_REPORT = """
   return out;"""
 
 
-def phone_layout(page, f, what):
-    """The narrow layout on a phone's screen: readable, tappable, no sideways scrolling, the
-    code text broken only after its separators, and the command bar on show."""
+def phone_layout(page, f, what, widest=400):
+    """The narrow layout on a phone's screen (or a touch screen up to `widest`): readable,
+    tappable, no sideways scrolling, the code text broken only after its separators, and the
+    command bar on show."""
     d = page.d
     r = d.execute_script(PHONE_REPORT)
-    f.check(r["width"] <= 400, f"{what}: a phone's width: {r['width']}")
+    f.check(r["width"] <= widest, f"{what}: the screen's width: {r['width']}")
     f.check(r["scroll"] <= r["width"], f"{what}: no sideways scrolling: {r['scroll']} > {r['width']}")
     f.equal(r["small"], [], f"{what}: text under 16 px")
     f.equal(r["tiny"], [], f"{what}: tap targets under 44 x 44 px")
@@ -1203,8 +1206,94 @@ def phone_layout(page, f, what):
     f.equal(d.execute_script(
         "return Array.from(document.querySelectorAll('#bar button')).map(function (b) {"
         "  return b.textContent; })"),
-        ["Открыть настройки из файла…", "Записать в файл прошивки…", "Суточный график…"],
+        ["Открыть настройки из файла…", "Записать в файл прошивки…", "Суточный график…",
+         "Руководство"],
         f"{what}: the command bar")
+
+
+# Selects the contents of `arguments[0]` and copies them as the browser would: what the page puts
+# on the clipboard, and whether it took the copy over.
+COPY = """
+  var node = arguments[0], r = document.createRange(), s = getSelection();
+  r.selectNodeContents(node);
+  s.removeAllRanges();
+  s.addRange(r);
+  var data = new DataTransfer();
+  var e = new ClipboardEvent('copy', {clipboardData: data, bubbles: true, cancelable: true});
+  node.dispatchEvent(e);
+  s.removeAllRanges();
+  return [data.getData('text/plain'), e.defaultPrevented];"""
+
+
+def touch_layout(page, f, what, press, shots):
+    """What a finger needs beyond the layout: the pictures in their shape, the code box named
+    and copied as its text, the manual opened and read by touch, and the chart's rows in words
+    with a tap for a row's tip. `press` taps or clicks an element."""
+    d = page.d
+    shapes = d.execute_script(
+        "return Array.from(document.querySelectorAll('#window .picture')).filter(function (e) {"
+        "  return e.getBoundingClientRect().height > 0; }).map(function (e) {"
+        "  var r = e.getBoundingClientRect(); return r.width / r.height; })")
+    f.check(shapes and all(abs(s - 170 / 50) < 0.03 for s in shapes),
+            f"{what}: the pictures keep their 170:50 shape: {shapes}")
+    f.equal(d.execute_script(
+        "var c = document.querySelector('[data-name=CodeBox]'), s = getComputedStyle(c);"
+        "return [s.display != 'none' && s.visibility != 'hidden' && !c.closest('[aria-hidden]'),"
+        "  !!c.getAttribute('aria-label'),"
+        "  document.querySelector('.code-lines').getAttribute('aria-hidden')]"),
+        [True, True, "true"], f"{what}: the code box keeps its name for a screen reader")
+    code = page.code()
+    box = d.find_element(By.CSS_SELECTOR, ".code-lines")
+    f.equal(d.execute_script(COPY, box), [code, True], f"{what}: copying the code gives its text")
+    second = box.find_elements(By.TAG_NAME, "span")[1]
+    f.equal(d.execute_script(COPY, second)[0], code.split("|")[1] + "|",
+            f"{what}: copying a piece gives its text")
+
+    # The manual by touch: its text at 16 px, its close button at finger size, its tables within.
+    press(d.find_element(By.ID, "bar-manual"))
+    f.check(d.execute_script("return document.getElementById('manual').open"),
+            f"{what}: the bar's button opens the manual")
+    r = d.execute_script(PHONE_REPORT)
+    f.equal(r["small"], [], f"{what}: the manual's text under 16 px")
+    m = d.execute_script("""
+        var b = document.getElementById('manual-body'), c = document.getElementById('manual-close');
+        var p = document.getElementById('manual').getBoundingClientRect(), right = b.getBoundingClientRect().right;
+        var cr = c.getBoundingClientRect();
+        return {close: [cr.width, cr.height], panel: [p.left, p.right],
+                sideways: b.scrollWidth - b.clientWidth,
+                tables: Array.from(b.querySelectorAll('table')).filter(function (t) {
+                  return t.getBoundingClientRect().right > right + 0.5; }).length};""")
+    f.check(min(m["close"]) >= 44, f"{what}: the manual's close button: {m['close']}")
+    f.check(m["panel"][0] >= 0 and m["panel"][1] <= r["width"], f"{what}: the manual on the screen: "
+                                                                 f"{m['panel']}")
+    f.equal([m["sideways"], m["tables"]], [0, 0], f"{what}: the manual's tables within its panel")
+    d.save_screenshot(os.path.join(shots, f"page-{what.replace(' ', '-')}-manual.png"))
+    press(d.find_element(By.ID, "manual-close"))
+    f.check(not d.execute_script("return document.getElementById('manual').open"),
+            f"{what}: its close button, tapped")
+
+    # The chart: each row's tip in words under it, readable, and a tap on a row shows its tip.
+    press(d.find_element(By.ID, "bar-chart"))
+    WebDriverWait(d, 5).until(lambda d: svg_elements(d) is not None)
+    rows = d.execute_script("""
+        return {tips: Array.from(document.querySelectorAll('#chart rect.tip > title')).map(
+                  function (t) { return t.textContent; }),
+                words: Array.from(document.querySelectorAll('#chart-rows li')).map(function (li) {
+                  var r = li.getBoundingClientRect(), s = getComputedStyle(li);
+                  return [li.textContent, r.width > 0 && r.height > 0 && s.visibility != 'hidden',
+                          parseFloat(s.fontSize)]; })};""")
+    f.check(len(rows["tips"]) == 8 and all(t.startswith(f"Интервал {i + 1}: ")
+                                           for i, t in enumerate(rows["tips"])),
+            f"{what}: a tip for each row: {rows['tips']}")
+    f.equal(rows["words"], [[t, True, 16] for t in rows["tips"]],
+            f"{what}: each row's words shown under the chart")
+    press(d.find_elements(By.CSS_SELECTOR, "#chart rect.tip")[2])
+    f.equal(d.execute_script("var t = document.getElementById('chart-tip');"
+                             "return [t.hidden, t.textContent]"), [False, rows["tips"][2]],
+            f"{what}: a tap on row 3 shows its tip")
+    d.save_screenshot(os.path.join(shots, f"page-{what.replace(' ', '-')}-chart.png"))
+    press(d.find_element(By.ID, "chart-close"))
+    f.equal(svg_elements(d), None, f"{what}: the chart's close button, tapped")
 
 
 def watch_picks(d):
@@ -1291,6 +1380,35 @@ def check_phone_chromium(run):
         page.load()
 
 
+# Phones upright, a tablet upright and a phone sideways (each 700 px or wider a touch screen that
+# the window scaled down would leave too small).
+TOUCH_SCREENS = [(360, 800), (390, 844), (768, 1024), (844, 390)]
+
+
+def check_touch_screens(run):
+    """Chromium's touch emulation at each size: the cards, not the window scaled down, at finger
+    size; the manual, the chart's rows, the copy and the pictures as a finger needs them."""
+    d, f, page = run.page.d, run.f, run.page
+    d.execute_cdp_cmd("Emulation.setTouchEmulationEnabled", {"enabled": True, "maxTouchPoints": 5})
+    try:
+        page.scroll = True
+        for width, height in TOUCH_SCREENS:
+            what = f"touch {width}x{height}"
+            d.execute_cdp_cmd("Emulation.setDeviceMetricsOverride", {
+                "width": width, "height": height, "deviceScaleFactor": 1, "mobile": True})
+            page.load()
+            f.equal(d.execute_script("return getComputedStyle(document.getElementById('window'))"
+                                     ".transform"), "none", f"{what}: the window is not scaled")
+            phone_layout(page, f, what, widest=width)
+            d.save_screenshot(os.path.join(run.shots, f"page-{what.replace(' ', '-')}.png"))
+            touch_layout(page, f, what, lambda el: tap(d, el), run.shots)
+    finally:
+        page.scroll = False
+        d.execute_cdp_cmd("Emulation.setTouchEmulationEnabled", {"enabled": False})
+        d.execute_cdp_cmd("Emulation.clearDeviceMetricsOverride", {})
+        page.load()
+
+
 def check_phone_frame(run):
     """The page in a frame 390 px wide, for engines whose windows are wider than a phone."""
     frame = os.path.join(run.work, "phone.html")
@@ -1306,6 +1424,15 @@ def check_phone_frame(run):
     try:
         phone.load()
         phone_layout(phone, f, f"{run.engine} at 390 px")
+
+        def press(el):
+            d.execute_script("arguments[0].scrollIntoView({block: 'center'})", el)
+            if el.tag_name == "rect":  # not a control: the click a tap gives
+                d.execute_script("arguments[0].dispatchEvent(new MouseEvent('click',"
+                                 " {bubbles: true}))", el)
+            else:
+                el.click()
+        touch_layout(phone, f, f"{run.engine} at 390 px", press, run.shots)
         picks = watch_picks(d)
         for button in ("bar-open", "bar-write"):
             d.execute_script("arguments[0].scrollIntoView()", d.find_element(By.ID, button))
@@ -1551,6 +1678,7 @@ CHECKS = [
     ("wide layout", ALL, check_wide),
     ("the core's values by name", ("chromium",), check_binding),
     ("phone (Chromium's emulation)", ("chromium",), check_phone_chromium),
+    ("touch screens (Chromium's emulation)", ("chromium",), check_touch_screens),
     ("phone layout after typing in the wide one", ("chromium",), check_layout_switch),
     ("phone (a frame 390 px wide)", ("webkit",), check_phone_frame),
     ("typing tables", ("chromium",), lambda r: setattr(r, "s", test_typing(r.page, r.cli, r.f))),
