@@ -679,7 +679,7 @@ var TCPage = (function () {
   }
 
   // Where a finger has no hover and a phone's chart has no room for the rows' words, each row's
-  // tip is listed under the chart (page.css shows the list there), and a tap on a row shows its tip.
+  // tip is listed under the chart (page.css shows the list there); a tap on a row shows its tip.
   var chartTipRow = -1;
   function listChartRows() {
     var tips = Array.prototype.map.call($('chart-body').querySelectorAll('rect.tip > title'),
@@ -698,7 +698,9 @@ var TCPage = (function () {
     var tip = $('chart-tip'), items = $('chart-rows').children;
     tip.hidden = row < 0;
     tip.textContent = row < 0 ? '' : items[row].textContent;
-    Array.prototype.forEach.call(items, function (li, i) { li.classList.toggle('picked', i === row); });
+    Array.prototype.forEach.call(items, function (li, i) {
+      li.classList.toggle('picked', i === row);
+    });
   }
 
   function tapChart(e) {

@@ -1257,15 +1257,15 @@ def touch_layout(page, f, what, press, shots):
     f.equal(r["small"], [], f"{what}: the manual's text under 16 px")
     m = d.execute_script("""
         var b = document.getElementById('manual-body'), c = document.getElementById('manual-close');
-        var p = document.getElementById('manual').getBoundingClientRect(), right = b.getBoundingClientRect().right;
-        var cr = c.getBoundingClientRect();
+        var p = document.getElementById('manual').getBoundingClientRect(),
+            right = b.getBoundingClientRect().right, cr = c.getBoundingClientRect();
         return {close: [cr.width, cr.height], panel: [p.left, p.right],
                 sideways: b.scrollWidth - b.clientWidth,
                 tables: Array.from(b.querySelectorAll('table')).filter(function (t) {
                   return t.getBoundingClientRect().right > right + 0.5; }).length};""")
     f.check(min(m["close"]) >= 44, f"{what}: the manual's close button: {m['close']}")
-    f.check(m["panel"][0] >= 0 and m["panel"][1] <= r["width"], f"{what}: the manual on the screen: "
-                                                                 f"{m['panel']}")
+    f.check(m["panel"][0] >= 0 and m["panel"][1] <= r["width"],
+            f"{what}: the manual on the screen: {m['panel']}")
     f.equal([m["sideways"], m["tables"]], [0, 0], f"{what}: the manual's tables within its panel")
     d.save_screenshot(os.path.join(shots, f"page-{what.replace(' ', '-')}-manual.png"))
     press(d.find_element(By.ID, "manual-close"))
