@@ -1125,7 +1125,7 @@ def test_chart_on_a_short_viewport(page, f, shots):
     is never squeezed below the chart's least height, and where the viewport is shorter still the
     chart scrolls inside the panel, the legend reached by scrolling."""
     d = page.d
-    for width, height in ((1366, 657), (1366, 300)):
+    for width, height in ((1366, 657), (1366, 300), (1366, 160)):
         d.execute_cdp_cmd("Emulation.setDeviceMetricsOverride",
                           {"width": width, "height": height, "deviceScaleFactor": 1, "mobile": False})
         try:
