@@ -332,6 +332,24 @@ TEST_F(DayChartWindowTest, OpensWithTheLegendAndNoTextOverAnother) {
     EXPECT_TRUE(saveBmp(drawnOf(chart->hwnd()),
                         *kShotFolder / ("day-chart-opened-" + std::to_string(t) + "px.bmp")));
   }
+
+  // made shorter than that by hand: the chart keeps its height and scrolls, the legend at its end
+  SetWindowPos(chart->hwnd(), nullptr, 0, 0, placed.right - placed.left, least.height / 2,
+               SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+  pumpFor(50);
+  GetClientRect(chart->hwnd(), &client);
+  ASSERT_LT(client.bottom, least.height);
+  info.fMask = SIF_RANGE | SIF_PAGE;
+  ASSERT_TRUE(GetScrollInfo(chart->hwnd(), SB_VERT, &info));
+  EXPECT_GE(info.nMax, int(info.nPage));
+  EXPECT_EQ(chart->list().layout.height, least.height);
+  EXPECT_TRUE(chart->list().layout.legend);
+  SendMessageW(chart->hwnd(), WM_VSCROLL, SB_BOTTOM, 0);
+  EXPECT_EQ(chart->scrollTop(), least.height - client.bottom);
+  const Drawn scrolled = drawnOf(chart->hwnd());
+  const DayChartLayout g = chart->list().layout;
+  EXPECT_EQ(scrolled.at(g.plotLeft + 2, g.legendTop + g.textSize - chart->scrollTop()),
+            kChartOn & 0xFFFFFF);
 }
 
 }  // namespace
