@@ -6,6 +6,8 @@ namespace tc {
 
 Rect chartWindowPlace(const Rect& main, const Rect& screen, int wantedWidth, int wantedHeight,
                       int minimumWidth, int minimumHeight) {
+  wantedWidth = std::max(wantedWidth, minimumWidth);
+  wantedHeight = std::max(wantedHeight, minimumHeight);
   const int screenRight = screen.left + screen.width, screenBottom = screen.top + screen.height;
   const int mainRight = main.left + main.width, mainBottom = main.top + main.height;
   // The free strips of the work area around the main window, in the order they are preferred.
@@ -43,9 +45,11 @@ Rect chartWindowPlace(const Rect& main, const Rect& screen, int wantedWidth, int
   if (best >= 0)
     return at(best, std::min(wantedWidth, strips[best].width),
               std::min(wantedHeight, strips[best].height));
-  // At its least height at the bottom of the screen, where it covers the least of the window.
-  const int w = std::max(minimumWidth, std::min(wantedWidth, screen.width));
-  return inside(screen, main.left, screenBottom - minimumHeight, w, minimumHeight);
+  // At its least height at the bottom of the screen, where it covers the least of the window; on a
+  // screen shorter or narrower than that, the whole of it, and the chart scrolls inside.
+  const int w = std::min(screen.width, std::max(minimumWidth, std::min(wantedWidth, screen.width)));
+  const int h = std::min(screen.height, minimumHeight);
+  return inside(screen, main.left, screenBottom - h, w, h);
 }
 
 }  // namespace tc

@@ -23,6 +23,21 @@ int estimatedWidth(const std::string& utf8, int size) {
 // The widest words a row can have.
 const char* kWidestMeaning = "импульс 255 с в 23:59";
 
+// A row's words need the type's full height and a line's leading; below 6 pixels the bars
+// themselves run together.
+int rowMinimum(int textSize) { return std::max(6, textSize + textSize / 6); }
+
+int padOf(int textSize) { return std::max(2, textSize / 2); }
+
+// How far the legend reaches right of where it starts.
+int legendWidth(const DayChartType& type) {
+  const int t = std::max(1, type.size), swatch = std::max(4, t * 3 / 4);
+  int w = 0;
+  for (const DayChartLegendEntry& e : dayChartLegend())
+    w += swatch + t / 3 + type.widthOf(e.word) + 2 + t;
+  return w - t;
+}
+
 std::string hexColour(uint32_t c) {
   char buf[8];
   std::snprintf(buf, sizeof buf, "#%06X", unsigned(c & 0xFFFFFFu));
@@ -61,7 +76,7 @@ int DayChartType::widthOf(const std::string& utf8) const {
 
 DayChartLayout::DayChartLayout(int w, int h, const DayChartType& type)
     : width(std::max(0, w)), height(std::max(0, h)), textSize(std::max(1, type.size)) {
-  const int t = textSize, pad = std::max(2, t / 2);
+  const int t = textSize, pad = padOf(t);
   plotLeft = pad + type.widthOf("8") + pad;
   plotTop = 2 * t;
   int right = width - pad;
@@ -72,7 +87,7 @@ DayChartLayout::DayChartLayout(int w, int h, const DayChartType& type)
     right -= meaningWidth + 2 * pad;
   }
   int bottom = height - pad;
-  if (bottom - 2 * t - plotTop >= 8 * std::max(6, t)) {
+  if (bottom - 2 * t - plotTop >= kRows * rowMinimum(t)) {
     legend = true;
     legendTop = height - 2 * t;
     bottom = legendTop - pad / 2;
@@ -120,6 +135,15 @@ std::string DayChartList::description() const {
   std::string text;
   for (const DayChartRowArea& r : rows) text += r.tip + "\n";
   return text;
+}
+
+DayChartSize dayChartMinimum(const DayChartType& type) {
+  const int t = std::max(1, type.size), pad = padOf(t);
+  const int plotLeft = pad + type.widthOf("8") + pad;
+  // Nine hours along the day, each a label's width and a gap from the next.
+  const int plotWidth = std::max({48, 8 * (type.widthOf("24") + 2 + t / 2), legendWidth(type)});
+  // What the layout asks for the legend: the hours' strip, the rows, the legend's strip.
+  return {plotLeft + plotWidth + pad, 2 * t + kRows * rowMinimum(t) + 2 * t + pad};
 }
 
 DayChartList dayChartList(const Day& day, int width, int height, const DayChartType& type,

@@ -103,6 +103,14 @@ struct DayChartList {
   std::string description() const;
 };
 
+// The least chart size at which no two texts run into each other and the legend stays: every row
+// as tall as the type, the hours apart, the legend's words on one line. A window shorter than this
+// scrolls the chart at this height rather than squeezing it.
+struct DayChartSize {
+  int width = 0, height = 0;
+};
+DayChartSize dayChartMinimum(const DayChartType& type);
+
 DayChartList dayChartList(const Day& day, int width, int height, const DayChartType& type = {},
                           std::optional<int> now = {});
 

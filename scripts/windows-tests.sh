@@ -225,7 +225,7 @@ if [ -x build-win/bin/win32_tests.exe ]; then
     echo "== win32_tests.exe at $dpi dpi"
     set_dpi "$dpi"
     TIMERCALC_DPI_LOWERED=0 \
-      win32_tests --gtest_filter='DpiTest.*:WindowTest.Screenshot:WindowTest.FontsSizeAndTexts'
+      win32_tests --gtest_filter='DpiTest.*:WindowTest.Screenshot:WindowTest.FontsSizeAndTexts:DayChartWindowTest.OpensWith*'
   done
   set_dpi 96
   # The code box without a narrow face (a fresh prefix has none: "Arial Narrow" is drawn in a
@@ -244,7 +244,10 @@ if [ -x build-win/bin/win32_tests.exe ]; then
   export DISPLAY=$narrow_display
   wineserver -p
   set_dpi 144
-  TIMERCALC_DPI_LOWERED=1 win32_tests --gtest_filter='DpiTest.*:WindowTest.Screenshot'
+  TIMERCALC_DPI_LOWERED=1 win32_tests --gtest_filter='DpiTest.*:WindowTest.Screenshot:DayChartWindowTest.OpensWith*'
+  # The chart's window on that short screen at 120 dpi too.
+  set_dpi 120
+  win32_tests --gtest_filter='DayChartWindowTest.OpensWith*'
   for shot in build-win/screenshots/*.bmp; do
     convert "$shot" "${shot%.bmp}.png"
     rm "$shot"

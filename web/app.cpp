@@ -458,8 +458,9 @@ EMSCRIPTEN_KEEPALIVE const char* tc_day_chart(int width, int height, int now) {
 
 }  // extern "C"
 
-// The window's placement rule for the chart's panel, with the page's viewport as the screen; the
-// window's words for a firmware file that changed while it was written.
+// The window's placement rule for the chart's panel, with the page's viewport as the screen, and
+// the least size the chart's texts need; the window's words for a firmware file that changed while
+// it was written.
 EMSCRIPTEN_BINDINGS(timercalc_page) {
   emscripten::value_object<tc::Rect>("Rect")
       .field("left", &tc::Rect::left)
@@ -467,6 +468,12 @@ EMSCRIPTEN_BINDINGS(timercalc_page) {
       .field("width", &tc::Rect::width)
       .field("height", &tc::Rect::height);
   emscripten::function("chartWindowPlace", &tc::chartWindowPlace);
+  // The least size of the chart in the SVG's type, below which the panel scrolls it.
+  emscripten::value_object<tc::DayChartSize>("DayChartSize")
+      .field("width", &tc::DayChartSize::width)
+      .field("height", &tc::DayChartSize::height);
+  emscripten::function(
+      "chartMinimum", +[] { return tc::dayChartMinimum({}); });
   emscripten::function("firmwareChangedMessage", &tc::firmwareChangedMessage);
 }
 

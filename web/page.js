@@ -672,9 +672,17 @@ var TCPage = (function () {
     if (!d.open) return;
     var now = new Date();
     var second = now.getHours() * 3600 + now.getMinutes() * 60 + now.getSeconds();
-    var text = UTF8ToString(_tc_day_chart(body.clientWidth, body.clientHeight, second));
-    var svg = new DOMParser().parseFromString(text, 'image/svg+xml').documentElement;
-    body.replaceChildren(document.importNode(svg, true));
+    // Shorter than the texts need, the chart keeps its least height and the panel scrolls it; the
+    // scroll bar then takes its width, and the chart is drawn again narrower.
+    var least = Module.chartMinimum();
+    var draw = function () {
+      var text = UTF8ToString(_tc_day_chart(body.clientWidth,
+                                            Math.max(body.clientHeight, least.height), second));
+      var svg = new DOMParser().parseFromString(text, 'image/svg+xml').documentElement;
+      body.replaceChildren(document.importNode(svg, true));
+    };
+    draw();
+    if (body.scrollWidth > body.clientWidth) draw();
     listChartRows();
   }
 
@@ -732,7 +740,8 @@ var TCPage = (function () {
   // Each time it opens the chart floats over the page (fixed, so it never makes the page larger),
   // where the core puts the chart's window beside the main one: the viewport less a margin is the
   // screen, and the window's area with a margin below it is the main window. Made smaller to fit,
-  // not below the least size page.css gives it.
+  // not below the least size page.css gives it nor below the chart's least height; on a viewport
+  // too short even for that it takes the viewport's height and the chart scrolls inside.
   function placeChart(d) {
     var view = document.documentElement, body = $('chart-body'), margin = 8;
     body.style.height = '';
@@ -754,7 +763,7 @@ var TCPage = (function () {
     var place = Module.chartWindowPlace(
         main, screen, d.offsetWidth, d.offsetHeight,
         Math.ceil(parseFloat(least.minWidth)) + frameWidth,
-        Math.ceil(parseFloat(least.minHeight)) + frameHeight);
+        Math.max(Math.ceil(parseFloat(least.minHeight)), Module.chartMinimum().height) + frameHeight);
     if (place.height < d.offsetHeight) body.style.height = (place.height - frameHeight) + 'px';
     if (place.width < d.offsetWidth) {
       body.style.width = (place.width - frameWidth) + 'px';

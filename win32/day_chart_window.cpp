@@ -1,6 +1,9 @@
 #include "win32/day_chart_window.h"
 
 #include <commctrl.h>
+#include <windowsx.h>
+
+#include <algorithm>
 
 #include "app/window_commands.h"
 #include "save/win32_text.h"
@@ -34,13 +37,18 @@ COLORREF colourOf(uint32_t argb) {
 
 std::wstring wide(const std::string& text) { return toUtf16(text).value_or(L""); }
 
-// The outer size of a client area of w x h units of 96 dpi, at the window's resolution.
-SIZE outerSize(HWND hwnd, int w, int h) {
-  const int dpi = dpiOf(hwnd);
-  RECT r{0, 0, MulDiv(w, dpi, 96), MulDiv(h, dpi, 96)};
+// The outer size of a client area of w x h pixels.
+SIZE outerPixels(HWND hwnd, int w, int h) {
+  RECT r{0, 0, w, h};
   AdjustWindowRectEx(&r, DWORD(GetWindowLongW(hwnd, GWL_STYLE)), FALSE,
                      DWORD(GetWindowLongW(hwnd, GWL_EXSTYLE)));
   return {r.right - r.left, r.bottom - r.top};
+}
+
+// The outer size of a client area of w x h units of 96 dpi, at the window's resolution.
+SIZE outerSize(HWND hwnd, int w, int h) {
+  const int dpi = dpiOf(hwnd);
+  return outerPixels(hwnd, MulDiv(w, dpi, 96), MulDiv(h, dpi, 96));
 }
 
 }  // namespace
@@ -103,7 +111,10 @@ void DayChartWindow::show(HWND owner) {
       else
         SystemParametersInfoW(SPI_GETWORKAREA, 0, &work, 0);
       const SIZE wanted = outerSize(hwnd_, kWidth, kHeight);
-      const SIZE least = outerSize(hwnd_, kMinWidth, kMinHeight);
+      // Never shorter than the chart's texts need: beyond the screen's height it scrolls.
+      const DayChartSize chart = chartMinimum();
+      const SIZE least =
+          outerPixels(hwnd_, chart.width + GetSystemMetrics(SM_CXVSCROLL), chart.height);
       const Rect place =
           chartWindowPlace({main.left, main.top, main.right - main.left, main.bottom - main.top},
                            {work.left, work.top, work.right - work.left, work.bottom - work.top},
@@ -148,26 +159,69 @@ int DayChartWindow::secondOfDay() const {
   return now.wHour * 3600 + now.wMinute * 60 + now.wSecond;
 }
 
+DayChartType DayChartWindow::type(HDC dc) const {
+  TEXTMETRICW metrics{};
+  GetTextMetricsW(dc, &metrics);
+  DayChartType type;
+  type.size = metrics.tmHeight;
+  type.measure = [dc](const std::string& text) {
+    const std::wstring w = wide(text);
+    SIZE size{};
+    GetTextExtentPoint32W(dc, w.c_str(), int(w.size()), &size);
+    return int(size.cx);
+  };
+  return type;
+}
+
+DayChartSize DayChartWindow::chartMinimum() const {
+  HDC screen = GetDC(hwnd_);
+  HGDIOBJ old = SelectObject(screen, font());
+  const DayChartSize least = dayChartMinimum(type(screen));
+  SelectObject(screen, old);
+  ReleaseDC(hwnd_, screen);
+  return least;
+}
+
 DayChartList DayChartWindow::list() const {
   RECT client{};
   if (hwnd_) GetClientRect(hwnd_, &client);
   HDC screen = GetDC(hwnd_);
   HGDIOBJ old = SelectObject(screen, font());
-  TEXTMETRICW metrics{};
-  GetTextMetricsW(screen, &metrics);
-  DayChartType type;
-  type.size = metrics.tmHeight;
-  type.measure = [screen](const std::string& text) {
-    const std::wstring w = wide(text);
-    SIZE size{};
-    GetTextExtentPoint32W(screen, w.c_str(), int(w.size()), &size);
-    return int(size.cx);
-  };
+  const DayChartType t = type(screen);
+  const int height = std::max(int(client.bottom), dayChartMinimum(t).height);
   DayChartList list =
-      dayChartList(feed_.day().value_or(Day{}), client.right, client.bottom, type, secondOfDay());
+      dayChartList(feed_.day().value_or(Day{}), client.right, height, t, secondOfDay());
   SelectObject(screen, old);
   ReleaseDC(hwnd_, screen);
   return list;
+}
+
+void DayChartWindow::fit() {
+  if (!hwnd_) return;
+  RECT client{};
+  GetClientRect(hwnd_, &client);
+  const int least = chartMinimum().height;
+  SCROLLINFO info{};
+  info.cbSize = sizeof info;
+  info.fMask = SIF_RANGE | SIF_PAGE | SIF_POS;
+  info.nMin = 0;
+  info.nMax = least - 1;
+  info.nPage = UINT(std::max(0L, client.bottom));
+  scrollTop_ = std::clamp(scrollTop_, 0, std::max(0, least - int(client.bottom)));
+  info.nPos = scrollTop_;
+  SetScrollInfo(hwnd_, SB_VERT, &info, TRUE);  // hidden while the page holds it all
+  InvalidateRect(hwnd_, nullptr, FALSE);
+}
+
+void DayChartWindow::scrollTo(int top) {
+  RECT client{};
+  GetClientRect(hwnd_, &client);
+  const int most = std::max(0, chartMinimum().height - int(client.bottom));
+  top = std::clamp(top, 0, most);
+  if (top == scrollTop_) return;
+  scrollTop_ = top;
+  SetScrollPos(hwnd_, SB_VERT, top, TRUE);
+  InvalidateRect(hwnd_, nullptr, FALSE);
 }
 
 void DayChartWindow::paint(HDC dc) const {
@@ -197,7 +251,7 @@ void DayChartWindow::paint(HDC dc) const {
     DrawTextW(mem, text.c_str(), int(text.size()), &r,
               align | DT_VCENTER | DT_SINGLELINE | DT_NOCLIP | DT_NOPREFIX);
   }
-  BitBlt(dc, 0, 0, w, h, mem, 0, 0, SRCCOPY);
+  BitBlt(dc, 0, 0, w, h - scrollTop_, mem, 0, scrollTop_, SRCCOPY);
   SelectObject(mem, oldFont);
   SelectObject(mem, oldBitmap);
   DeleteObject(bitmap);
@@ -206,7 +260,7 @@ void DayChartWindow::paint(HDC dc) const {
 
 void DayChartWindow::trackTip(int x, int y) {
   if (!tip_) return;
-  const std::wstring text = wide(list().tipAt(x, y).value_or(""));
+  const std::wstring text = wide(list().tipAt(x, y + scrollTop_).value_or(""));
   if (text == tipText_) return;
   tipText_ = text;
   TOOLINFOW tool{};
@@ -260,14 +314,62 @@ LRESULT CALLBACK DayChartWindow::proc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp)
       if (wp == kClockTimer) InvalidateRect(hwnd, nullptr, FALSE);
       return 0;
     case WM_SIZE:
-      InvalidateRect(hwnd, nullptr, FALSE);
+      if (self) self->fit();
+      return 0;
+    case WM_VSCROLL:
+      if (self) {
+        RECT client{};
+        GetClientRect(hwnd, &client);
+        const int line = std::max(1, MulDiv(9, dpiOf(hwnd), 72)), page = client.bottom;
+        SCROLLINFO info{};
+        info.cbSize = sizeof info;
+        info.fMask = SIF_TRACKPOS;
+        GetScrollInfo(hwnd, SB_VERT, &info);
+        const int top = self->scrollTop_;
+        switch (LOWORD(wp)) {
+          case SB_LINEUP:
+            self->scrollTo(top - line);
+            break;
+          case SB_LINEDOWN:
+            self->scrollTo(top + line);
+            break;
+          case SB_PAGEUP:
+            self->scrollTo(top - page);
+            break;
+          case SB_PAGEDOWN:
+            self->scrollTo(top + page);
+            break;
+          case SB_TOP:
+            self->scrollTo(0);
+            break;
+          case SB_BOTTOM:
+            self->scrollTo(1 << 20);
+            break;
+          case SB_THUMBTRACK:
+          case SB_THUMBPOSITION:
+            self->scrollTo(info.nTrackPos);
+            break;
+          default:
+            break;
+        }
+      }
+      return 0;
+    case WM_MOUSEWHEEL:
+      if (self)
+        self->scrollTo(self->scrollTop_ -
+                       GET_WHEEL_DELTA_WPARAM(wp) * 3 * MulDiv(9, dpiOf(hwnd), 72) / WHEEL_DELTA);
       return 0;
     case WM_ERASEBKGND:
       return 1;  // the chart covers every pixel
     case WM_GETMINMAXINFO: {
       auto* limits = reinterpret_cast<MINMAXINFO*>(lp);
-      const SIZE least = outerSize(hwnd, kMinWidth, kMinHeight);
-      limits->ptMinTrackSize = {least.cx, least.cy};
+      // As narrow as the legend's line allows; shorter than the rows need, it scrolls.
+      const SIZE small = outerSize(hwnd, kMinWidth, kMinHeight);
+      const SIZE least =
+          self && self->hwnd_
+              ? outerPixels(hwnd, self->chartMinimum().width + GetSystemMetrics(SM_CXVSCROLL), 0)
+              : small;
+      limits->ptMinTrackSize = {std::max(small.cx, least.cx), small.cy};
       return 0;
     }
     case WM_PAINT: {
@@ -285,6 +387,17 @@ LRESULT CALLBACK DayChartWindow::proc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp)
         DestroyWindow(hwnd);
         return 0;
       }
+      if (self && (wp == VK_UP || wp == VK_DOWN || wp == VK_PRIOR || wp == VK_NEXT ||
+                   wp == VK_HOME || wp == VK_END)) {
+        const WORD code = wp == VK_UP      ? SB_LINEUP
+                          : wp == VK_DOWN  ? SB_LINEDOWN
+                          : wp == VK_PRIOR ? SB_PAGEUP
+                          : wp == VK_NEXT  ? SB_PAGEDOWN
+                          : wp == VK_HOME  ? SB_TOP
+                                           : SB_BOTTOM;
+        SendMessageW(hwnd, WM_VSCROLL, code, 0);
+        return 0;
+      }
       break;
     case WM_NCDESTROY:
       KillTimer(hwnd, kClockTimer);
@@ -292,6 +405,7 @@ LRESULT CALLBACK DayChartWindow::proc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp)
         self->hwnd_ = nullptr;
         self->tip_ = nullptr;  // destroyed with its owner
         self->tipText_.clear();
+        self->scrollTop_ = 0;
       }
       SetWindowLongPtrW(hwnd, GWLP_USERDATA, 0);
       break;

@@ -2,7 +2,8 @@
 // the dialog font at the monitor's resolution, from the main window's records and anew after every
 // change. A window of its own, owned by the main window, opened beside it, not modal; Esc closes
 // it, Ctrl+G in the main window opens it, and the window commands that hold over it answer their
-// keys there too. A row's words show as its tool tip.
+// keys there too. A row's words show as its tool tip. Shorter than its texts need, the chart keeps
+// its least height and scrolls.
 #pragma once
 
 #include <windows.h>
@@ -38,14 +39,21 @@ class DayChartWindow {
   void setTimeOfDay(std::optional<int> second);
   // Draws the chart at the window's client size into `dc` (also what WM_PRINTCLIENT draws).
   void paint(HDC dc) const;
-  // The chart at the window's client size, as it is drawn.
+  // The chart at the window's client size, as it is drawn; at its least height, scrolled by
+  // scrollTop(), when the window is shorter.
   DayChartList list() const;
+  int scrollTop() const { return scrollTop_; }
+  // The least client size the chart's texts need, in the window's font.
+  DayChartSize chartMinimum() const;
 
  private:
   static LRESULT CALLBACK proc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp);
   int secondOfDay() const;
   HFONT font() const;  // the dialog font at the window's resolution
   void trackTip(int x, int y);
+  DayChartType type(HDC dc) const;  // measured in `dc`, with the font selected
+  void fit();                       // the scroll bar for the client size
+  void scrollTo(int top);
 
   DayChartFeed feed_;
   THIMainForm* form_;  // its commands, where the window is the form's
@@ -56,6 +64,7 @@ class DayChartWindow {
   mutable HFONT font_ = nullptr;
   mutable int fontDpi_ = 0;
   std::optional<int> fixedTime_;
+  int scrollTop_ = 0;
 };
 
 }  // namespace tc::win32

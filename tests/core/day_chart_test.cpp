@@ -430,6 +430,10 @@ TEST(DayChartPlace, BesideTheMainWindowNeverOverItAndOnTheScreen) {
        {0, 0, 985, 460},
        {0, 0, 1000, 560},
        {0, 401, 976, 159}},
+      {"a screen shorter than the least: its whole height, never squeezed below",
+       {0, 0, 985, 460},
+       {0, 0, 800, 140},
+       {0, 0, 800, 140}},
   };
   for (const auto& c : cases) {
     const Rect got = chartWindowPlace(c.main, c.screen, 976, 399, 256, 159);
@@ -440,6 +444,52 @@ TEST(DayChartPlace, BesideTheMainWindowNeverOverItAndOnTheScreen) {
     EXPECT_LE(got.left + got.width, c.screen.left + c.screen.width) << c.what;
     EXPECT_LE(got.top + got.height, c.screen.top + c.screen.height) << c.what;
   }
+}
+
+// What a text covers as drawn: its measured width at its alignment, the type's height centred.
+Rect inkOf(const DayChartText& t, const DayChartType& type) {
+  const int w = type.widthOf(t.text), h = type.size;
+  const int x = t.align == DayChartAlign::Start    ? t.x
+                : t.align == DayChartAlign::Middle ? t.x + (t.w - w) / 2
+                                                   : t.x + t.w - w;
+  return {x, t.y + (t.h - h) / 2, w, h};
+}
+
+bool overlap(const Rect& a, const Rect& b) {
+  return a.left < b.left + b.width && b.left < a.left + a.width && a.top < b.top + b.height &&
+         b.top < a.top + a.height;
+}
+
+TEST(DayChartMinimum, KeepsEveryTextApartAndTheLegendAndIsTheLeastThatDoes) {
+  Day day;
+  for (int r = 0; r < 8; ++r) day[size_t(r)].mode = kModeNone;
+  for (int size : {9, 12, 15, 17, 23, 30}) {
+    DayChartType type;
+    type.size = size;
+    const DayChartSize least = dayChartMinimum(type);
+    for (int wider : {0, 400}) {
+      const DayChartList list = dayChartList(day, least.width + wider, least.height, type);
+      ASSERT_TRUE(list.layout.legend) << size << " " << wider;
+      EXPECT_EQ(list.textsOf(DayChartRole::Legend).size(), 3u);
+      for (int r = 0; r < 8; ++r)
+        EXPECT_GE(list.layout.rowTop(r + 1) - list.layout.rowTop(r), size) << size << " " << r;
+      for (size_t i = 0; i < list.texts.size(); ++i) {
+        const Rect a = inkOf(list.texts[i], type);
+        EXPECT_LE(a.left + a.width, list.layout.width) << size << " " << list.texts[i].text;
+        EXPECT_LE(a.top + a.height, list.layout.height) << size << " " << list.texts[i].text;
+        for (size_t j = 0; j < i; ++j)
+          EXPECT_FALSE(overlap(a, inkOf(list.texts[j], type)))
+              << size << " " << wider << ": " << list.texts[i].text << " / " << list.texts[j].text;
+      }
+    }
+    // a pixel shorter and the legend no longer fits: the minimum and the layout agree
+    EXPECT_FALSE(dayChartList(day, least.width, least.height - 1, type).layout.legend) << size;
+  }
+}
+
+TEST(DayChartPlace, NeverShorterThanTheLeastEvenWhenLessIsWanted) {
+  const Rect got = chartWindowPlace({0, 0, 985, 460}, {0, 0, 1920, 1040}, 976, 150, 256, 240);
+  EXPECT_EQ(got, (Rect{0, 460, 976, 240}));
 }
 
 }  // namespace

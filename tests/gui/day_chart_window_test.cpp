@@ -194,6 +194,59 @@ TEST_F(DayChartWindowTest, TheContextMenuOpensItToo) {
   EXPECT_TRUE(chart->isVisible());
 }
 
+// Shorter than its rows need, the window keeps every text apart and the legend, and scrolls.
+TEST_F(DayChartWindowTest, TooShortItScrollsRatherThanSqueezing) {
+  gui::DayChartWindow* chart = openChart();
+  ASSERT_NE(chart, nullptr);
+  gui::typeEveryKindOfDay(form);
+  const DayChartSize least = chart->chartMinimum();
+  chart->resize(chart->minimumWidth(), least.height / 2);
+  QTest::qWait(1);
+  ASSERT_LT(chart->height(), least.height);
+  EXPECT_GE(chart->minimumWidth(), least.width);
+
+  const DayChartList list = chart->list();
+  EXPECT_EQ(list.layout.height, least.height);
+  EXPECT_EQ(list.textsOf(DayChartRole::Legend),
+            (std::vector<std::string>{"включено", "импульс", "выключение"}));
+  const QFontMetrics metrics(chart->font());
+  std::vector<QRect> ink;
+  for (const DayChartText& t : list.texts) {
+    const int align = t.align == DayChartAlign::Start    ? Qt::AlignLeft
+                      : t.align == DayChartAlign::Middle ? Qt::AlignHCenter
+                                                         : Qt::AlignRight;
+    const QRect r = metrics.boundingRect(QRect(t.x, t.y, t.w, t.h), align | Qt::AlignVCenter,
+                                         QString::fromStdString(t.text));
+    for (const QRect& other : ink)
+      EXPECT_FALSE(r.intersects(other))
+          << t.text << " " << r.x() << "," << r.y() << " " << r.width() << "x" << r.height()
+          << " / " << other.x() << "," << other.y() << " " << other.width() << "x"
+          << other.height();
+    EXPECT_LE(r.right(), list.layout.width) << t.text;
+    ink.push_back(r);
+  }
+
+  const QScrollBar& bar = chart->scrollBar();
+  EXPECT_TRUE(bar.isVisible());
+  EXPECT_EQ(bar.maximum(), least.height - chart->height());
+  // scrolled to the end, the legend is in sight and a row's tip still answers where it is drawn
+  QTest::keyClick(chart, Qt::Key_End);
+  EXPECT_EQ(bar.value(), bar.maximum());
+  QDir().mkpath(TIMERCALC_SCREENSHOTS);
+  EXPECT_TRUE(chart->grab().save(QString(TIMERCALC_SCREENSHOTS) + "/day-chart-short.png"));
+  const QRgb red = kChartOn & 0xFFFFFF;
+  const QImage shot = chart->grab().toImage();
+  const DayChartLayout g = list.layout;
+  const int swatchY = g.legendTop + g.textSize - bar.value();
+  EXPECT_EQ(shot.pixel(g.plotLeft + 2, swatchY) & 0xFFFFFF, red);
+
+  // tall enough again: no scroll bar, the chart at the window's size
+  chart->resize(chart->width(), least.height + 40);
+  QTest::qWait(1);
+  EXPECT_FALSE(bar.isVisible());
+  EXPECT_EQ(chart->list().layout.height, least.height + 40);
+}
+
 // For a person to look at: the day the manual's picture shows.
 TEST_F(DayChartWindowTest, Screenshot) {
   gui::DayChartWindow* chart = openChart();

@@ -1120,6 +1120,55 @@ def test_chart_in_the_viewport(page, f, shots):
         d.execute_cdp_cmd("Emulation.clearDeviceMetricsOverride", {})
 
 
+def test_chart_on_a_short_viewport(page, f, shots):
+    """On a laptop's 1366 x 657 viewport the chart keeps its texts apart and its legend: the panel
+    is never squeezed below the chart's least height, and where the viewport is shorter still the
+    chart scrolls inside the panel, the legend reached by scrolling."""
+    d = page.d
+    for width, height in ((1366, 657), (1366, 300), (1366, 160)):
+        d.execute_cdp_cmd("Emulation.setDeviceMetricsOverride",
+                          {"width": width, "height": height, "deviceScaleFactor": 1, "mobile": False})
+        try:
+            d.execute_script("var c = document.getElementById('chart'); if (c.open) c.close();")
+            ActionChains(d, duration=0).click(page.panels[0]["onHours"]).key_down(Keys.CONTROL) \
+                .send_keys("g").key_up(Keys.CONTROL).perform()
+            WebDriverWait(d, 5).until(lambda d: svg_elements(d) is not None)
+            got = d.execute_script("""
+                var body = document.getElementById('chart-body'), svg = body.querySelector('svg');
+                var box = function (e) { var r = e.getBoundingClientRect();
+                                         return [r.left, r.top, r.right, r.bottom]; };
+                body.scrollTop = body.scrollHeight;
+                var legend = Array.from(svg.querySelectorAll('text.legend')).map(box);
+                body.scrollTop = 0;
+                return {texts: Array.from(svg.querySelectorAll('text')).map(function (t) {
+                          return [t.textContent, box(t)]; }),
+                        least: Module.chartMinimum().height, svg: svg.getAttribute('height') | 0,
+                        body: box(body), legend: legend,
+                        scrolls: body.scrollHeight > body.clientHeight,
+                        wide: body.scrollWidth > body.clientWidth,
+                        view: document.documentElement.clientHeight};""")
+            what = f"at {width} x {height}"
+            texts = got["texts"]
+            overlaps = [(a[0], b[0]) for i, a in enumerate(texts) for b in texts[:i]
+                        if a[1][0] < b[1][2] - 0.5 and b[1][0] < a[1][2] - 0.5
+                        and a[1][1] < b[1][3] - 0.5 and b[1][1] < a[1][3] - 0.5]
+            f.equal(overlaps, [], f"{what}: no text over another")
+            f.equal([t for t, _ in texts if t in ("включено", "импульс", "выключение")],
+                    ["включено", "импульс", "выключение"], f"{what}: the legend")
+            f.check(got["svg"] >= got["least"], f"{what}: the chart {got['svg']} px tall, "
+                                               f"not below {got['least']}")
+            b = got["body"]
+            f.check(all(r[1] >= b[1] - 0.5 and r[3] <= b[3] + 0.5 for r in got["legend"]),
+                    f"{what}: the legend {got['legend']} in the panel {b}, scrolled to the end")
+            f.check(not got["wide"], f"{what}: nothing to scroll sideways")
+            if height < got["least"]:
+                f.check(got["scrolls"], f"{what}: the chart scrolls in the panel")
+            d.save_screenshot(os.path.join(shots, f"page-day-chart-{height}.png"))
+            ActionChains(d, duration=0).send_keys(Keys.ESCAPE).perform()
+        finally:
+            d.execute_cdp_cmd("Emulation.clearDeviceMetricsOverride", {})
+
+
 def network_requests(driver):
     """URLs that the page asked for since the last call, from the browser's own log."""
     urls = []
@@ -1689,6 +1738,8 @@ CHECKS = [
     ("day chart", ALL, lambda r: setattr(r, "s", test_chart(r.page, r.cli, r.f, r.s, r.shots))),
     ("day chart in a 757 px viewport", ("chromium",),
      lambda r: test_chart_in_the_viewport(r.page, r.f, r.shots)),
+    ("day chart on short viewports", ("chromium",),
+     lambda r: test_chart_on_a_short_viewport(r.page, r.f, r.shots)),
     ("files", ALL, lambda r: setattr(r, "s", test_files(
         r.page, r.cli, r.f, os.path.join(r.root, "tests", "data"), r.work))),
     ("random states", ALL, lambda r: setattr(r, "s", test_random_states(

@@ -237,6 +237,26 @@ const std::optional<fs::path> kShotFolder = [] {
   return folder ? std::optional<fs::path>(fs::absolute(folder)) : std::nullopt;
 }();
 
+bool saveBmp(const Drawn& d, const fs::path& file) {
+  const int stride = d.width * 4;
+  BITMAPFILEHEADER header{};
+  BITMAPINFOHEADER info{};
+  info.biSize = sizeof info;
+  info.biWidth = d.width;
+  info.biHeight = -d.height;
+  info.biPlanes = 1;
+  info.biBitCount = 32;
+  header.bfType = 0x4D42;
+  header.bfOffBits = sizeof header + sizeof info;
+  header.bfSize = header.bfOffBits + DWORD(stride * d.height);
+  fs::create_directories(file.parent_path());
+  std::ofstream out(file, std::ios::binary);
+  out.write(reinterpret_cast<const char*>(&header), sizeof header);
+  out.write(reinterpret_cast<const char*>(&info), sizeof info);
+  out.write(reinterpret_cast<const char*>(d.pixels.data()), stride * d.height);
+  return out.good();
+}
+
 TEST_F(DayChartWindowTest, Screenshot) {
   if (!kShotFolder) GTEST_SKIP() << "TIMERCALC_SCREENSHOTS not set";
   const fs::path folder = *kShotFolder;
@@ -257,23 +277,79 @@ TEST_F(DayChartWindowTest, Screenshot) {
   pumpFor(200);
   const Drawn d = drawnOf(chart->hwnd());
   ASSERT_GT(d.width, 0);
-  const int stride = d.width * 4;
-  BITMAPFILEHEADER file{};
-  BITMAPINFOHEADER info{};
-  info.biSize = sizeof info;
-  info.biWidth = d.width;
-  info.biHeight = -d.height;
-  info.biPlanes = 1;
-  info.biBitCount = 32;
-  file.bfType = 0x4D42;
-  file.bfOffBits = sizeof file + sizeof info;
-  file.bfSize = file.bfOffBits + DWORD(stride * d.height);
-  fs::create_directories(folder);
-  std::ofstream out(folder / "day-chart.bmp", std::ios::binary);
-  out.write(reinterpret_cast<const char*>(&file), sizeof file);
-  out.write(reinterpret_cast<const char*>(&info), sizeof info);
-  out.write(reinterpret_cast<const char*>(d.pixels.data()), stride * d.height);
-  EXPECT_TRUE(out.good());
+  EXPECT_TRUE(saveBmp(d, folder / "day-chart.bmp"));
+}
+
+// On any screen and at any resolution the window opens with every text apart and the legend: at
+// the least height they need, or the screen's height with the chart scrolling.
+TEST_F(DayChartWindowTest, OpensWithTheLegendAndNoTextOverAnother) {
+  SetWindowPos(views->root(), nullptr, 20, 20, 0, 0, SWP_NOSIZE | SWP_NOZORDER);
+  typeTimes(1, L"8", L"0", L"20", L"30");
+  chart->show(views->root());
+  ASSERT_NE(chart->hwnd(), nullptr);
+  pumpFor(50);
+  RECT client{}, placed{};
+  GetClientRect(chart->hwnd(), &client);
+  GetWindowRect(chart->hwnd(), &placed);
+  MONITORINFO monitor{};
+  monitor.cbSize = sizeof monitor;
+  ASSERT_TRUE(
+      GetMonitorInfoW(MonitorFromWindow(chart->hwnd(), MONITOR_DEFAULTTONEAREST), &monitor));
+  const DayChartSize least = chart->chartMinimum();
+  const bool scrolls = client.bottom < least.height;
+  if (scrolls) {  // only where the screen is too short for the least height
+    EXPECT_EQ(placed.bottom - placed.top, monitor.rcWork.bottom - monitor.rcWork.top);
+  }
+  SCROLLINFO info{};
+  info.cbSize = sizeof info;
+  info.fMask = SIF_RANGE | SIF_PAGE;
+  const bool bar = GetScrollInfo(chart->hwnd(), SB_VERT, &info) && info.nMax >= int(info.nPage);
+  EXPECT_EQ(bar, scrolls) << client.bottom << " of " << least.height;
+
+  const DayChartList list = chart->list();
+  EXPECT_GE(list.layout.height, least.height);
+  EXPECT_EQ(list.textsOf(DayChartRole::Legend),
+            (std::vector<std::string>{"включено", "импульс", "выключение"}));
+  // each text's box is its measured width (a row's column, a meaning's strip), at the type's
+  // height centred in it
+  const int t = list.layout.textSize;
+  std::vector<RECT> ink;
+  for (const DayChartText& text : list.texts) {
+    const int top = text.y + (text.h - t) / 2;
+    const RECT r{text.x, top, text.x + text.w, top + t};
+    for (const RECT& other : ink) {
+      RECT both{};
+      EXPECT_FALSE(IntersectRect(&both, &r, &other)) << text.text << " at " << r.top;
+    }
+    EXPECT_LE(r.bottom, list.layout.height) << text.text;
+    ink.push_back(r);
+  }
+  if (scrolls) {  // the legend reached by scrolling
+    SendMessageW(chart->hwnd(), WM_VSCROLL, SB_BOTTOM, 0);
+    EXPECT_EQ(chart->scrollTop(), least.height - client.bottom);
+  }
+  if (kShotFolder) {
+    EXPECT_TRUE(saveBmp(drawnOf(chart->hwnd()),
+                        *kShotFolder / ("day-chart-opened-" + std::to_string(t) + "px.bmp")));
+  }
+
+  // made shorter than that by hand: the chart keeps its height and scrolls, the legend at its end
+  SetWindowPos(chart->hwnd(), nullptr, 0, 0, placed.right - placed.left, least.height / 2,
+               SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+  pumpFor(50);
+  GetClientRect(chart->hwnd(), &client);
+  ASSERT_LT(client.bottom, least.height);
+  info.fMask = SIF_RANGE | SIF_PAGE;
+  ASSERT_TRUE(GetScrollInfo(chart->hwnd(), SB_VERT, &info));
+  EXPECT_GE(info.nMax, int(info.nPage));
+  EXPECT_EQ(chart->list().layout.height, least.height);
+  EXPECT_TRUE(chart->list().layout.legend);
+  SendMessageW(chart->hwnd(), WM_VSCROLL, SB_BOTTOM, 0);
+  EXPECT_EQ(chart->scrollTop(), least.height - client.bottom);
+  const Drawn scrolled = drawnOf(chart->hwnd());
+  const DayChartLayout g = chart->list().layout;
+  EXPECT_EQ(scrolled.at(g.plotLeft + 2, g.legendTop + g.textSize - chart->scrollTop()),
+            kChartOn & 0xFFFFFF);
 }
 
 }  // namespace
