@@ -1,7 +1,6 @@
 #include "app/main_form.h"
 
 #include <algorithm>
-#include <mutex>
 #include <utility>
 #include <vector>
 
@@ -25,20 +24,17 @@ const FontSpec kWindowFont{"MS Sans Serif", 8, false, 1};
 const FontSpec kLabelFont{"Arial", 9, false, 204};
 const FontSpec kCodeFont{"Arial Narrow", 12, false, 204};
 
-// Every built form by its window.
-std::mutex formsLock;
+// Every built form by its window; forms, like their networks, live on one thread.
 std::vector<std::pair<const Control*, const TClassMainForm_2577B50*>> forms;
 }  // namespace
 
 TClassMainForm_2577B50::TClassMainForm_2577B50(Network& net) : TClassMultiBase(net, 0, 0, 0, 0) {}
 
 TClassMainForm_2577B50::~TClassMainForm_2577B50() {
-  const std::lock_guard lock(formsLock);
   std::erase_if(forms, [this](const auto& f) { return f.second == this; });
 }
 
 const TClassMainForm_2577B50* TClassMainForm_2577B50::ofWindow(const Control& window) {
-  const std::lock_guard lock(formsLock);
   auto it =
       std::find_if(forms.begin(), forms.end(), [&](const auto& f) { return f.first == &window; });
   return it == forms.end() ? nullptr : it->second;
@@ -150,7 +146,6 @@ void TClassMainForm_2577B50::build() {
 
   names_ = std::make_unique<AccessibleNames>(*this);
   announcements_ = std::make_unique<Announcements>(*this);
-  const std::lock_guard lock(formsLock);
   forms.emplace_back(window_, this);
 }
 
