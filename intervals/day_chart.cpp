@@ -29,13 +29,49 @@ int rowMinimum(int textSize) { return std::max(6, textSize + textSize / 6); }
 
 int padOf(int textSize) { return std::max(2, textSize / 2); }
 
-// How far the legend reaches right of where it starts.
-int legendWidth(const DayChartType& type) {
+// An entry of the legend: its swatch, a gap, its word.
+int legendEntryWidth(const DayChartType& type, const DayChartLegendEntry& e) {
   const int t = std::max(1, type.size), swatch = std::max(4, t * 3 / 4);
+  return swatch + t / 3 + type.widthOf(e.word) + 2;
+}
+
+// How far the legend reaches right of where it starts, on one line.
+int legendWidth(const DayChartType& type) {
+  const int t = std::max(1, type.size);
   int w = 0;
-  for (const DayChartLegendEntry& e : dayChartLegend())
-    w += swatch + t / 3 + type.widthOf(e.word) + 2 + t;
+  for (const DayChartLegendEntry& e : dayChartLegend()) w += legendEntryWidth(type, e) + t;
   return w - t;
+}
+
+int widestLegendEntry(const DayChartType& type) {
+  int w = 0;
+  for (const DayChartLegendEntry& e : dayChartLegend()) w = std::max(w, legendEntryWidth(type, e));
+  return w;
+}
+
+// Where each entry of the legend goes: all on one line while they fit between left and right,
+// else on as many lines as they need, so that a narrow chart keeps its legend whole.
+struct LegendPlace {
+  int line, x;
+};
+std::vector<LegendPlace> legendPlaces(const DayChartType& type, int left, int right) {
+  const int t = std::max(1, type.size);
+  std::vector<LegendPlace> places;
+  int line = 0, x = left;
+  for (const DayChartLegendEntry& e : dayChartLegend()) {
+    const int w = legendEntryWidth(type, e);
+    if (x > left && x + w > right) {
+      ++line;
+      x = left;
+    }
+    places.push_back({line, x});
+    x += w + t;
+  }
+  return places;
+}
+
+int legendLineCount(const DayChartType& type, int left, int right) {
+  return legendPlaces(type, left, right).back().line + 1;
 }
 
 std::string hexColour(uint32_t c) {
@@ -87,9 +123,11 @@ DayChartLayout::DayChartLayout(int w, int h, const DayChartType& type)
     right -= meaningWidth + 2 * pad;
   }
   int bottom = height - pad;
-  if (bottom - 2 * t - plotTop >= kRows * rowMinimum(t)) {
+  const int lines = legendLineCount(type, plotLeft, width - pad);
+  if (bottom - 2 * t * lines - plotTop >= kRows * rowMinimum(t)) {
     legend = true;
-    legendTop = height - 2 * t;
+    legendLines = lines;
+    legendTop = height - 2 * t * lines;
     bottom = legendTop - pad / 2;
   }
   plotWidth = right - plotLeft;
@@ -98,6 +136,7 @@ DayChartLayout::DayChartLayout(int w, int h, const DayChartType& type)
   if (plotWidth < 48 || plotHeight < 3 * kRows) {
     plotWidth = plotHeight = 0;
     meanings = legend = false;
+    legendLines = 0;
   }
 }
 
@@ -137,13 +176,16 @@ std::string DayChartList::description() const {
   return text;
 }
 
-DayChartSize dayChartMinimum(const DayChartType& type) {
+DayChartSize dayChartMinimum(const DayChartType& type, int width) {
   const int t = std::max(1, type.size), pad = padOf(t);
   const int plotLeft = pad + type.widthOf("8") + pad;
   // Nine hours along the day, each a label's width and a gap from the next.
-  const int plotWidth = std::max({48, 8 * (type.widthOf("24") + 2 + t / 2), legendWidth(type)});
+  const int hours = std::max(48, 8 * (type.widthOf("24") + 2 + t / 2));
   // What the layout asks for the legend: the hours' strip, the rows, the legend's strip.
-  return {plotLeft + plotWidth + pad, 2 * t + kRows * rowMinimum(t) + 2 * t + pad};
+  auto heightWith = [&](int lines) { return 2 * t + kRows * rowMinimum(t) + 2 * t * lines + pad; };
+  if (width <= 0) return {plotLeft + std::max(hours, legendWidth(type)) + pad, heightWith(1)};
+  const int w = std::max(width, plotLeft + std::max(hours, widestLegendEntry(type)) + pad);
+  return {w, heightWith(legendLineCount(type, plotLeft, w - pad))};
 }
 
 DayChartList dayChartList(const Day& day, int width, int height, const DayChartType& type,
@@ -215,21 +257,23 @@ DayChartList dayChartList(const Day& day, int width, int height, const DayChartT
     list.rows.push_back({r, 0, top, g.width, h, dayTip(r, day[size_t(r)])});
   }
   if (g.legend) {
-    const int swatch = std::max(4, t * 3 / 4), mid = g.legendTop + t;
-    int x = g.plotLeft;
-    for (const DayChartLegendEntry& e : dayChartLegend()) {
-      fill(e.colour, x, mid - swatch / 2, swatch, swatch);
-      x += swatch + t / 3;
-      const int w = type.widthOf(e.word) + 2;
-      text(DayChartRole::Legend, e.word, x, g.legendTop, w, 2 * t, DayChartAlign::Start);
-      x += w + t;
+    const int swatch = std::max(4, t * 3 / 4);
+    const std::vector<LegendPlace> places = legendPlaces(type, g.plotLeft, g.width - pad);
+    for (size_t i = 0; i < places.size(); ++i) {
+      const DayChartLegendEntry& e = dayChartLegend()[i];
+      const int top = g.legendTop + places[i].line * 2 * t, x = places[i].x + swatch + t / 3;
+      fill(e.colour, places[i].x, top + t - swatch / 2, swatch, swatch);
+      text(DayChartRole::Legend, e.word, x, top, type.widthOf(e.word) + 2, 2 * t,
+           DayChartAlign::Start);
     }
   }
   return list;
 }
 
-std::string dayChartSvg(const Day& day, int width, int height, std::optional<int> now) {
-  const DayChartType type;
+std::string dayChartSvg(const Day& day, int width, int height, std::optional<int> now,
+                        int textSize) {
+  DayChartType type;
+  type.size = std::max(1, textSize);
   const DayChartList list = dayChartList(day, width, height, type, now);
   const std::string w = std::to_string(list.layout.width), h = std::to_string(list.layout.height);
   auto n = [](int v) { return std::to_string(v); };

@@ -74,6 +74,7 @@ struct DayChartLayout {
   int plotLeft = 0, plotTop = 0, plotWidth = 0, plotHeight = 0;
   bool meanings = false, legend = false;  // whether they found room
   int legendTop = 0;
+  int legendLines = 0;  // more than one where the chart is too narrow for the legend on one line
 
   DayChartLayout(int width, int height, const DayChartType& type);
   bool drawable() const { return plotWidth > 0 && plotHeight > 0; }
@@ -104,19 +105,23 @@ struct DayChartList {
 };
 
 // The least chart size at which no two texts run into each other and the legend stays: every row
-// as tall as the type, the hours apart, the legend's words on one line. A window shorter than this
-// scrolls the chart at this height rather than squeezing it.
+// as tall as the type, the hours apart, the legend's words on one line. Given a width, the least
+// height a chart of that width needs (never narrower than the narrowest there is), its legend on
+// as many lines as the width leaves it. A window shorter than this scrolls the chart at this
+// height rather than squeezing it.
 struct DayChartSize {
   int width = 0, height = 0;
 };
-DayChartSize dayChartMinimum(const DayChartType& type);
+DayChartSize dayChartMinimum(const DayChartType& type, int width = 0);
 
 DayChartList dayChartList(const Day& day, int width, int height, const DayChartType& type = {},
                           std::optional<int> now = {});
 
-// The list as an SVG document of width x height units in the reader's sans-serif type; each row
-// carries its words as a title, which a browser shows on hovering it.
-std::string dayChartSvg(const Day& day, int width, int height, std::optional<int> now = {});
+// The list as an SVG document of width x height units in the reader's sans-serif type, textSize
+// units high; each row carries its words as a title, which a browser shows on hovering it.
+inline constexpr int kChartSvgTextSize = 12;
+std::string dayChartSvg(const Day& day, int width, int height, std::optional<int> now = {},
+                        int textSize = kChartSvgTextSize);
 
 struct DayTextStyle {
   int columnsPerHour = 2;  // 2: a column per 30 minutes; 4: per 15

@@ -353,6 +353,18 @@ TEST(DayChartSvg, TheSameListAsText) {
   EXPECT_EQ(count("<text class=\"legend\""), 3u);
   EXPECT_EQ(count("#707070"), 0u);
   EXPECT_NE(dayChartSvg(day, 960, 360, 0).find("fill=\"#707070\""), std::string::npos);
+  // In a larger type, set as the list in that type has it: a phone's narrow chart, legend wrapped.
+  DayChartType large;
+  large.size = 16;
+  const DayChartSize phone = dayChartMinimum(large, 330);
+  const DayChartList big = dayChartList(day, phone.width, phone.height, large);
+  const std::string bigSvg = dayChartSvg(day, phone.width, phone.height, {}, 16);
+  EXPECT_NE(bigSvg.find("font-family=\"sans-serif\" font-size=\"16\""), std::string::npos);
+  ASSERT_GT(big.layout.legendLines, 1);
+  const DayChartText& last = big.texts.back();
+  EXPECT_NE(bigSvg.find("<text class=\"legend\" x=\"" + std::to_string(last.x) + "\" y=\"" +
+                        std::to_string(last.y + last.h / 2 + 16 * 7 / 20) + "\""),
+            std::string::npos);
 }
 
 TEST(DayChartText, TheTableAtHalfHoursAndQuarters) {
@@ -484,6 +496,43 @@ TEST(DayChartMinimum, KeepsEveryTextApartAndTheLegendAndIsTheLeastThatDoes) {
     }
     // a pixel shorter and the legend no longer fits: the minimum and the layout agree
     EXPECT_FALSE(dayChartList(day, least.width, least.height - 1, type).layout.legend) << size;
+  }
+}
+
+// Narrower than the legend on one line, the legend takes more lines and the chart more height,
+// and still no text meets another; from the one-line width on, the answer is the one-line one.
+TEST(DayChartMinimum, AtANarrowWidthWrapsTheLegendAndGrowsToKeepItsTextsApart) {
+  Day day;
+  for (int r = 0; r < 8; ++r) day[size_t(r)].mode = kModeNone;
+  for (int size : {12, 16, 23}) {
+    DayChartType type;
+    type.size = size;
+    const DayChartSize oneLine = dayChartMinimum(type);
+    EXPECT_EQ(dayChartMinimum(type, oneLine.width).height, oneLine.height) << size;
+    EXPECT_EQ(dayChartMinimum(type, oneLine.width + 300).height, oneLine.height) << size;
+    const DayChartSize narrowest = dayChartMinimum(type, 1);
+    EXPECT_LT(narrowest.width, oneLine.width) << size;
+    int mostLines = 1;
+    for (int width = narrowest.width; width < oneLine.width; width += 7) {
+      const DayChartSize least = dayChartMinimum(type, width);
+      EXPECT_EQ(least.width, width);
+      const DayChartList list = dayChartList(day, width, least.height, type);
+      ASSERT_TRUE(list.layout.legend) << size << " " << width;
+      EXPECT_GT(least.height, oneLine.height) << size << " " << width;
+      mostLines = std::max(mostLines, list.layout.legendLines);
+      ASSERT_EQ(list.textsOf(DayChartRole::Legend).size(), 3u);
+      for (size_t i = 0; i < list.texts.size(); ++i) {
+        const Rect a = inkOf(list.texts[i], type);
+        EXPECT_LE(a.left + a.width, width) << size << " " << width << " " << list.texts[i].text;
+        EXPECT_LE(a.top + a.height, least.height) << size << " " << list.texts[i].text;
+        for (size_t j = 0; j < i; ++j)
+          EXPECT_FALSE(overlap(a, inkOf(list.texts[j], type)))
+              << size << " " << width << ": " << list.texts[i].text << " / " << list.texts[j].text;
+      }
+      EXPECT_FALSE(dayChartList(day, width, least.height - 1, type).layout.legend)
+          << size << " " << width;
+    }
+    EXPECT_GE(mostLines, 2) << size;
   }
 }
 
