@@ -7,6 +7,7 @@
 #   TIMERCALC_WEB_STATES=N          random states in Chromium (200)
 #   TIMERCALC_WEB_ENGINE_STATES=N   random states in WebKit and Firefox (40)
 #   TIMERCALC_WEB_ENGINES=a,b       the engines to run (chromium,webkit,firefox)
+#   TIMERCALC_WEB_CHECKS=a,b        only the checks whose names hold one of these words
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -26,4 +27,5 @@ cmake --build --preset dev -j "${JOBS:-$(nproc)}" --target timercalc-cli
 # Debian's Python, which has Debian's Selenium, whatever python3 comes first on the PATH.
 timeout 1500 /usr/bin/python3 tests/web/page_test.py . --states "${TIMERCALC_WEB_STATES:-200}" \
   --engine-states "${TIMERCALC_WEB_ENGINE_STATES:-40}" \
-  --engines "${TIMERCALC_WEB_ENGINES:-chromium,webkit,firefox}"
+  --engines "${TIMERCALC_WEB_ENGINES:-chromium,webkit,firefox}" \
+  --checks "${TIMERCALC_WEB_CHECKS:-}"

@@ -444,15 +444,15 @@ EMSCRIPTEN_KEEPALIVE void tc_hand_in(const char* name, const char* bytes, int le
   tc::web::letGoOfFile();
 }
 
-// The day chart as SVG text, width x height units, with a grey line at the second of the day `now`
-// (none if negative). Valid until the next call.
-EMSCRIPTEN_KEEPALIVE const char* tc_day_chart(int width, int height, int now) {
+// The day chart as SVG text, width x height units, its type textSize units high, with a grey line
+// at the second of the day `now` (none if negative). Valid until the next call.
+EMSCRIPTEN_KEEPALIVE const char* tc_day_chart(int width, int height, int now, int textSize) {
   tc::web::Page& p = page();
   if (!p.form) return "";
   if (!p.chart)
     p.chart = std::make_unique<tc::DayChartFeed>(p.form->window(), [] { tc_page_chart_changed(); });
   const std::optional<int> line = now < 0 ? std::nullopt : std::optional<int>(now);
-  p.chartSvg = tc::dayChartSvg(p.chart->day().value_or(tc::Day{}), width, height, line);
+  p.chartSvg = tc::dayChartSvg(p.chart->day().value_or(tc::Day{}), width, height, line, textSize);
   return p.chartSvg.c_str();
 }
 
@@ -468,12 +468,17 @@ EMSCRIPTEN_BINDINGS(timercalc_page) {
       .field("width", &tc::Rect::width)
       .field("height", &tc::Rect::height);
   emscripten::function("chartWindowPlace", &tc::chartWindowPlace);
-  // The least size of the chart in the SVG's type, below which the panel scrolls it.
+  // The least size of a chart `width` wide (0: with the legend on one line) in type `textSize`
+  // units high, below which the panel scrolls it.
   emscripten::value_object<tc::DayChartSize>("DayChartSize")
       .field("width", &tc::DayChartSize::width)
       .field("height", &tc::DayChartSize::height);
   emscripten::function(
-      "chartMinimum", +[] { return tc::dayChartMinimum({}); });
+      "chartMinimum", +[](int textSize, int width) {
+        tc::DayChartType type;
+        type.size = textSize;
+        return tc::dayChartMinimum(type, width);
+      });
   emscripten::function("firmwareChangedMessage", &tc::firmwareChangedMessage);
 }
 

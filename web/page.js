@@ -673,11 +673,14 @@ var TCPage = (function () {
     var now = new Date();
     var second = now.getHours() * 3600 + now.getMinutes() * 60 + now.getSeconds();
     // Shorter than the texts need, the chart keeps its least height and the panel scrolls it; the
-    // scroll bar then takes its width, and the chart is drawn again narrower.
-    var least = Module.chartMinimum();
+    // scroll bar then takes its width, and the chart is drawn again narrower. Narrower than the
+    // least width it keeps that too, and scrolls sideways.
+    var type = chartTextSize();
     var draw = function () {
-      var text = UTF8ToString(_tc_day_chart(body.clientWidth,
-                                            Math.max(body.clientHeight, least.height), second));
+      var least = Module.chartMinimum(type, body.clientWidth);
+      var text = UTF8ToString(_tc_day_chart(Math.max(body.clientWidth, least.width),
+                                            Math.max(body.clientHeight, least.height), second,
+                                            type));
       var svg = new DOMParser().parseFromString(text, 'image/svg+xml').documentElement;
       body.replaceChildren(document.importNode(svg, true));
     };
@@ -685,6 +688,9 @@ var TCPage = (function () {
     if (body.scrollWidth > body.clientWidth) draw();
     listChartRows();
   }
+
+  // The chart's type: the window's 12 px, or on a phone or a touch screen the touch layout's 16 px.
+  function chartTextSize() { return narrow() ? 16 : 12; }
 
   // Where a finger has no hover and a phone's chart has no room for the rows' words, each row's
   // tip is listed under the chart (page.css shows the list there); a tap on a row shows its tip.
@@ -744,10 +750,14 @@ var TCPage = (function () {
   // too short even for that it takes the viewport's height and the chart scrolls inside.
   function placeChart(d) {
     var view = document.documentElement, body = $('chart-body'), margin = 8;
-    body.style.height = '';
+    body.style.height = body.style.minHeight = '';
     if (chartNarrowed) body.style.width = '';  // a width the user gave by the corner stays
     chartNarrowed = false;
-    var frameWidth = d.offsetWidth - body.offsetWidth, frameHeight = d.offsetHeight - body.offsetHeight;
+    // the panel's borders, title and (on a phone) rows' list, as tall as they are, not as the
+    // viewport cuts them
+    var frameWidth = d.offsetWidth - body.offsetWidth;
+    var frameHeight = d.offsetHeight - d.clientHeight + d.scrollHeight - body.offsetHeight;
+    var wanted = frameHeight + body.offsetHeight;
     var least = getComputedStyle(body);
     var screen = {left: margin, top: margin, width: view.clientWidth - 2 * margin,
                   height: view.clientHeight - 2 * margin};
@@ -761,10 +771,19 @@ var TCPage = (function () {
     var bottom = narrow() ? screen.top : within(r.bottom + margin);
     var main = {left: Math.round(r.left), top: top, width: Math.round(r.width), height: bottom - top};
     var place = Module.chartWindowPlace(
-        main, screen, d.offsetWidth, d.offsetHeight,
+        main, screen, d.offsetWidth, wanted,
         Math.ceil(parseFloat(least.minWidth)) + frameWidth,
-        Math.max(Math.ceil(parseFloat(least.minHeight)), Module.chartMinimum().height) + frameHeight);
-    if (place.height < d.offsetHeight) body.style.height = (place.height - frameHeight) + 'px';
+        Math.max(Math.ceil(parseFloat(least.minHeight)),
+                 Module.chartMinimum(chartTextSize(), Math.min(body.clientWidth,
+                                                              screen.width - frameWidth)).height) +
+            frameHeight);
+    // A phone's panel scrolls as a whole, its title kept in sight; elsewhere the chart takes the
+    // height left and scrolls itself, its scroll bar the only one even below page.css's least.
+    if (!narrow() && place.height < wanted) {
+      var height = place.height - frameHeight;
+      body.style.height = height + 'px';
+      if (height < parseFloat(least.minHeight)) body.style.minHeight = height + 'px';
+    }
     if (place.width < d.offsetWidth) {
       body.style.width = (place.width - frameWidth) + 'px';
       chartNarrowed = true;

@@ -1120,6 +1120,13 @@ def test_chart_in_the_viewport(page, f, shots):
         d.execute_cdp_cmd("Emulation.clearDeviceMetricsOverride", {})
 
 
+def overlapping(texts):
+    """The pairs of [text, [left, top, right, bottom]] whose boxes cover each other."""
+    return [(a[0], b[0]) for i, a in enumerate(texts) for b in texts[:i]
+            if a[1][0] < b[1][2] - 0.5 and b[1][0] < a[1][2] - 0.5
+            and a[1][1] < b[1][3] - 0.5 and b[1][1] < a[1][3] - 0.5]
+
+
 def test_chart_on_a_short_viewport(page, f, shots):
     """On a laptop's 1366 x 657 viewport the chart keeps its texts apart and its legend: the panel
     is never squeezed below the chart's least height, and where the viewport is shorter still the
@@ -1142,17 +1149,16 @@ def test_chart_on_a_short_viewport(page, f, shots):
                 body.scrollTop = 0;
                 return {texts: Array.from(svg.querySelectorAll('text')).map(function (t) {
                           return [t.textContent, box(t)]; }),
-                        least: Module.chartMinimum().height, svg: svg.getAttribute('height') | 0,
-                        body: box(body), legend: legend,
+                        least: Module.chartMinimum(12, body.clientWidth).height,
+                        svg: svg.getAttribute('height') | 0, body: box(body), legend: legend,
                         scrolls: body.scrollHeight > body.clientHeight,
+                        panelScrolls: body.parentElement.scrollHeight >
+                                      body.parentElement.clientHeight,
                         wide: body.scrollWidth > body.clientWidth,
                         view: document.documentElement.clientHeight};""")
             what = f"at {width} x {height}"
             texts = got["texts"]
-            overlaps = [(a[0], b[0]) for i, a in enumerate(texts) for b in texts[:i]
-                        if a[1][0] < b[1][2] - 0.5 and b[1][0] < a[1][2] - 0.5
-                        and a[1][1] < b[1][3] - 0.5 and b[1][1] < a[1][3] - 0.5]
-            f.equal(overlaps, [], f"{what}: no text over another")
+            f.equal(overlapping(texts), [], f"{what}: no text over another")
             f.equal([t for t, _ in texts if t in ("включено", "импульс", "выключение")],
                     ["включено", "импульс", "выключение"], f"{what}: the legend")
             f.check(got["svg"] >= got["least"], f"{what}: the chart {got['svg']} px tall, "
@@ -1163,6 +1169,7 @@ def test_chart_on_a_short_viewport(page, f, shots):
             f.check(not got["wide"], f"{what}: nothing to scroll sideways")
             if height < got["least"]:
                 f.check(got["scrolls"], f"{what}: the chart scrolls in the panel")
+            f.check(not got["panelScrolls"], f"{what}: one scroll bar, the chart's, not the panel's")
             d.save_screenshot(os.path.join(shots, f"page-day-chart-{height}.png"))
             ActionChains(d, duration=0).send_keys(Keys.ESCAPE).perform()
         finally:
@@ -1336,6 +1343,20 @@ def touch_layout(page, f, what, press, shots):
             f"{what}: a tip for each row: {rows['tips']}")
     f.equal(rows["words"], [[t, True, 16] for t in rows["tips"]],
             f"{what}: each row's words shown under the chart")
+    # The chart itself in the touch layout's type: its hours, rows and legend at 16 px, apart,
+    # the legend whole, nothing to scroll sideways.
+    r = d.execute_script(PHONE_REPORT)
+    f.equal(r["small"], [], f"{what}: the chart's text under 16 px")
+    chart = d.execute_script("""
+        var body = document.getElementById('chart-body'), svg = body.querySelector('svg');
+        return {texts: Array.from(svg.querySelectorAll('text')).map(function (t) {
+                  var r = t.getBoundingClientRect();
+                  return [t.textContent, [r.left, r.top, r.right, r.bottom]]; }),
+                sideways: body.scrollWidth - body.clientWidth};""")
+    f.equal(overlapping(chart["texts"]), [], f"{what}: no text of the chart over another")
+    f.equal([t for t, _ in chart["texts"] if t in ("включено", "импульс", "выключение")],
+            ["включено", "импульс", "выключение"], f"{what}: the chart's legend")
+    f.equal(chart["sideways"], 0, f"{what}: the chart fits the panel's width")
     press(d.find_elements(By.CSS_SELECTOR, "#chart rect.tip")[2])
     f.equal(d.execute_script("var t = document.getElementById('chart-tip');"
                              "return [t.hidden, t.textContent]"), [False, rows["tips"][2]],
@@ -1842,7 +1863,7 @@ def run_engine(engine, a, root, cli, f):
                   a.states if engine == "chromium" else a.engine_states, a.seed)
         os.makedirs(run.shots, exist_ok=True)
         for name, engines, check in CHECKS:
-            if engine not in engines:
+            if engine not in engines or (a.checks and not any(c in name for c in a.checks)):
                 continue
             t = time.time()
             try:
@@ -1864,6 +1885,8 @@ def main():
     ap.add_argument("--states", type=int, default=200)
     ap.add_argument("--engine-states", type=int, default=40)
     ap.add_argument("--seed", type=int, default=int(os.environ.get("TIMERCALC_WEB_SEED", "17")))
+    # while working on one thing: only the checks whose names hold one of these words
+    ap.add_argument("--checks", type=lambda v: [c for c in v.split(",") if c], default=[])
     a = ap.parse_args()
     root = os.path.abspath(a.root)
     cli_work = tempfile.mkdtemp(prefix="timercalc-web-cli.")
