@@ -1480,41 +1480,48 @@ def check_touch_screens(run):
 
 
 def check_phone_frame(run):
-    """The page in a frame 390 px wide, for engines whose windows are wider than a phone."""
-    frame = os.path.join(run.work, "phone.html")
+    """The page in frames as wide as phones, for engines whose windows are wider than a phone."""
+    size = run.page.d.get_window_size()
+    try:
+        for width, height in ((360, 800), (390, 844)):
+            phone_frame(run, width, height, typed=width == 390)
+    finally:
+        run.page.d.switch_to.default_content()
+        run.page.d.set_window_size(size["width"], size["height"])
+        run.page.load()
+
+
+def phone_frame(run, width, height, typed):
+    frame = os.path.join(run.work, f"phone-{width}.html")
     with open(frame, "w") as out:
         out.write('<!doctype html><meta charset="utf-8"><body style="margin:0">'
-                  f'<iframe src="{run.page.url}" style="border:0;width:390px;height:844px">'
-                  '</iframe>')
+                  f'<iframe src="{run.page.url}" style="border:0;width:{width}px;'
+                  f'height:{height}px"></iframe>')
     phone = Page(run.page.d, run.page.url, run.page.downloads, run.page.capture,
                  "file://" + frame)
-    d, f = phone.d, run.f
-    size = d.get_window_size()
-    d.set_window_size(size["width"], 1000)  # the whole frame on the screen
-    try:
-        phone.load()
-        phone_layout(phone, f, f"{run.engine} at 390 px")
+    d, f, what = phone.d, run.f, f"{run.engine} at {width} px"
+    d.set_window_size(run.page.d.get_window_size()["width"], height + 156)  # the whole frame
+    phone.load()
+    phone_layout(phone, f, what)
 
-        def press(el):
-            d.execute_script("arguments[0].scrollIntoView({block: 'center'})", el)
-            if el.tag_name == "rect":  # not a control: the click a tap gives
-                d.execute_script("arguments[0].dispatchEvent(new MouseEvent('click',"
-                                 " {bubbles: true}))", el)
-            else:
-                el.click()
-        touch_layout(phone, f, f"{run.engine} at 390 px", press, run.shots)
-        picks = watch_picks(d)
-        for button in ("bar-open", "bar-write"):
-            d.execute_script("arguments[0].scrollIntoView()", d.find_element(By.ID, button))
-            d.find_element(By.ID, button).click()
-        f.equal(picks(), ["open-file", "firmware-file"], "the bar's open and write")
-        test_random_states(phone, run.cli, f, 5, run.seed + 2, start_settings())
-        d.switch_to.default_content()
-        d.save_screenshot(os.path.join(run.shots, f"page-{run.engine}-phone.png"))
-    finally:
-        d.switch_to.default_content()
-        d.set_window_size(size["width"], size["height"])
-        run.page.load()
+    def press(el):
+        d.execute_script("arguments[0].scrollIntoView({block: 'center'})", el)
+        if el.tag_name == "rect":  # not a control: the click a tap gives
+            d.execute_script("arguments[0].dispatchEvent(new MouseEvent('click',"
+                             " {bubbles: true}))", el)
+        else:
+            el.click()
+    touch_layout(phone, f, what, press, run.shots)
+    if not typed:
+        return
+    picks = watch_picks(d)
+    for button in ("bar-open", "bar-write"):
+        d.execute_script("arguments[0].scrollIntoView()", d.find_element(By.ID, button))
+        d.find_element(By.ID, button).click()
+    f.equal(picks(), ["open-file", "firmware-file"], "the bar's open and write")
+    test_random_states(phone, run.cli, f, 5, run.seed + 2, start_settings())
+    d.switch_to.default_content()
+    d.save_screenshot(os.path.join(run.shots, f"page-{run.engine}-phone.png"))
 
 
 def check_layout_switch(run):
@@ -1750,7 +1757,7 @@ CHECKS = [
     ("phone (Chromium's emulation)", ("chromium",), check_phone_chromium),
     ("touch screens (Chromium's emulation)", ("chromium",), check_touch_screens),
     ("phone layout after typing in the wide one", ("chromium",), check_layout_switch),
-    ("phone (a frame 390 px wide)", ("webkit",), check_phone_frame),
+    ("phone (frames 360 and 390 px wide)", ("webkit",), check_phone_frame),
     ("typing tables", ("chromium",), lambda r: setattr(r, "s", test_typing(r.page, r.cli, r.f))),
     ("commands", ("chromium",), lambda r: test_commands(r.page, r.f)),
     ("manual", ("chromium",), lambda r: test_manual(r.page, r.f)),
