@@ -3,6 +3,7 @@
 #include <oleacc.h>
 
 #include <iostream>
+#include <vector>
 
 #include "app/accessible_names.h"
 #include "intervals/interval_panel.h"
@@ -108,6 +109,58 @@ TEST_F(AccessibilityTest, APicturesNameFollowsTheTyping) {
     EXPECT_EQ(said(correction, true), "-2.6367 секунд в сутки");
   }
   EXPECT_EQ(statusWords(), "-2.6367 секунд в сутки");
+}
+
+// What a screen reader is told, as a hook on the process's events hears it: the status's events.
+struct Heard {
+  HWND status = nullptr;
+  std::vector<DWORD> events;
+};
+Heard* heard = nullptr;
+void CALLBACK hear(HWINEVENTHOOK, DWORD event, HWND h, LONG object, LONG child, DWORD, DWORD) {
+  if (heard && h == heard->status && object == OBJID_CLIENT && child == CHILDID_SELF)
+    heard->events.push_back(event);
+}
+
+// Each action is told once, as a changed name and a changed live region, and the status then
+// holds the action's words: a mode, a limit, a refusal; a digit that changes nothing tells none.
+TEST_F(AccessibilityTest, AReaderIsToldOfEachAnnouncementOnce) {
+  constexpr DWORD kLiveRegionChanged = 0x8019;
+  Heard got{views->status(), {}};
+  heard = &got;
+  HWINEVENTHOOK hook = SetWinEventHook(EVENT_OBJECT_NAMECHANGE, kLiveRegionChanged, nullptr, hear,
+                                       GetCurrentProcessId(), 0, WINEVENT_OUTOFCONTEXT);
+  ASSERT_NE(hook, nullptr);
+  struct Case {
+    const char* key;
+    const wchar_t* keys;
+    const char* words;  // nullptr: nothing to tell
+  };
+  const Case cases[] = {
+      {"interval3/onHours", L"7", "Интервал 3: отключение в 00:00, включение в 07:00"},
+      {"interval3/onMinutes", L"75", "59, наибольшее значение"},
+      {"interval3/onMinutes", L"x", "Не принято: только цифры"},
+      {"interval3/onHours", L"7", nullptr},
+  };
+  for (const Case& c : cases) {
+    HWND box = at(c.key);
+    selectAll(box);
+    pump(20);
+    got.events.clear();
+    const std::string before = statusWords();
+    type(box, c.keys);
+    pump(50);
+    const std::vector<DWORD> once = {DWORD(EVENT_OBJECT_NAMECHANGE), kLiveRegionChanged};
+    if (c.words) {
+      EXPECT_EQ(got.events, once) << c.key;
+      EXPECT_EQ(statusWords(), c.words) << c.key;
+    } else {
+      EXPECT_EQ(got.events, std::vector<DWORD>{}) << c.key;
+      EXPECT_EQ(statusWords(), before) << c.key;
+    }
+  }
+  UnhookWinEvent(hook);
+  heard = nullptr;
 }
 
 TEST_F(AccessibilityTest, TabWalksPanelByPanelThenResetCorrectionCodeAndSave) {
