@@ -812,7 +812,15 @@ var TCPage = (function () {
     var back = menu.contains(document.activeElement) ? menuReturn : null;
     menu.hidden = true;
     menuReturn = null;
-    if (back && back.focus) back.focus();
+    if (!back || !back.focus) return;
+    // Chromium reports the menu gone before the focus back, and Orca, its focus lost with the
+    // menu, then says nothing of where it lands: unseen, the menu stays in the accessibility
+    // tree until a frame has carried the move.
+    menu.classList.add('closing');
+    back.focus();
+    requestAnimationFrame(function () {
+      setTimeout(function () { menu.classList.remove('closing'); }, 0);
+    });
   }
 
   function showMenu(x, y) {

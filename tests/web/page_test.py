@@ -1001,6 +1001,19 @@ def test_accessibility(page, cli, f, shots):
         .send_keys(Keys.ESCAPE).perform()
     f.check(not menu.is_displayed(), "Escape closes the menu")
     f.equal(label(), "Интервал 4, импульс", "the focus is back on the box")
+    # The focus goes back while the closed menu is still in the tree: Chromium would otherwise
+    # report the menu gone first, and Orca, its focus lost with it, say nothing of the box.
+    ActionChains(d, duration=0).key_down(Keys.SHIFT).send_keys(Keys.F10).key_up(Keys.SHIFT) \
+        .perform()
+    f.equal(d.execute_script("""
+        var menu = document.getElementById('menu');
+        document.activeElement.dispatchEvent(
+            new KeyboardEvent('keydown', {key: 'Escape', bubbles: true, cancelable: true}));
+        return [document.activeElement.getAttribute('aria-label'), menu.hidden,
+                getComputedStyle(menu).display, getComputedStyle(menu).opacity];"""),
+            ["Интервал 4, импульс", True, "block", "0"], "Escape: the focus back, then the menu")
+    WebDriverWait(d, 5).until(lambda d: d.execute_script(
+        "return getComputedStyle(document.getElementById('menu')).display") == "none")
     d.execute_script("arguments[0].focus()", page.panels[0]["onHours"])
     ActionChains(d, duration=0).key_down(Keys.SHIFT).send_keys(Keys.F10).key_up(Keys.SHIFT) \
         .perform()
