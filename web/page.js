@@ -807,8 +807,15 @@ var TCPage = (function () {
     showChartTip(-1);
   }
 
+  // A press elsewhere closes the menu. Listened for only while it is open: Chromium calls every
+  // focusable element under a listener for presses "clickable", the manual's heading included.
+  function pressElsewhere(e) {
+    if (!menu.contains(e.target)) hideMenu();
+  }
+
   function hideMenu() {
     if (!menu || menu.hidden) return;
+    document.removeEventListener('mousedown', pressElsewhere);
     var back = menu.contains(document.activeElement) ? menuReturn : null;
     menu.hidden = true;
     menuReturn = null;
@@ -825,6 +832,7 @@ var TCPage = (function () {
 
   function showMenu(x, y) {
     menu.hidden = false;
+    document.addEventListener('mousedown', pressElsewhere);
     x = Math.min(x, document.documentElement.clientWidth - menu.offsetWidth);
     y = Math.min(y, document.documentElement.clientHeight - menu.offsetHeight);
     menu.style.left = Math.max(0, x) + 'px';
@@ -994,9 +1002,6 @@ var TCPage = (function () {
       e.preventDefault();
       if (menu.contains(document.activeElement)) return;  // opened from the keys already
       showMenu(e.clientX, e.clientY);
-    });
-    document.addEventListener('mousedown', function (e) {
-      if (menu && !menu.contains(e.target)) hideMenu();
     });
     // A file dropped anywhere opens; dropped text still goes into an entry as typing.
     var carriesFile = function (e) {

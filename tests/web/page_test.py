@@ -761,6 +761,10 @@ def test_commands(page, f):
         By.XPATH, "..")).perform()
     d.find_element(By.ID, "menu-open").click()
     f.equal(picks(), ["open-file"], "the menu's open item")
+    ActionChains(d, duration=0).context_click(page.save_button).perform()
+    f.check(menu.is_displayed(), "the menu again")
+    ActionChains(d, duration=0).click(page.panels[1]["onHours"]).perform()
+    f.check(not menu.is_displayed(), "a press elsewhere closes the menu")
     ActionChains(d, duration=0).context_click(page.panels[0]["onHours"]).perform()
     f.check(not menu.is_displayed(), "a text box keeps its own menu")
     ActionChains(d, duration=0).send_keys(Keys.ESCAPE).perform()
@@ -1018,6 +1022,13 @@ def test_accessibility(page, cli, f, shots):
     ActionChains(d, duration=0).key_down(Keys.SHIFT).send_keys(Keys.F10).key_up(Keys.SHIFT) \
         .perform()
     f.check(not menu.is_displayed(), "a text box keeps its own menu")
+    # Under a document that listens for presses, Chromium calls every focusable element
+    # "clickable", and Orca says so of the manual's heading; the menu listens only while open.
+    document = d.execute_cdp_cmd("Runtime.evaluate", {"expression": "document"})["result"]
+    listeners = d.execute_cdp_cmd("DOMDebugger.getEventListeners",
+                                  {"objectId": document["objectId"]})["listeners"]
+    f.equal(sorted({e["type"] for e in listeners} & {"click", "mousedown", "mouseup"}), [],
+            "no listener for presses on the document while the menu is shut")
     page.load()
 
 
