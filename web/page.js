@@ -212,6 +212,7 @@ var TCPage = (function () {
         v.input = document.createElement('input');
         v.input.type = 'checkbox';
         v.caption = document.createElement('span');
+        v.caption.setAttribute('aria-hidden', 'true');  // the box's name says it
         el.appendChild(v.input);
         el.appendChild(v.caption);
         // The browser has ticked or unticked the box; the model toggles, and its state is shown.

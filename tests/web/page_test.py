@@ -935,9 +935,11 @@ def test_accessibility(page, cli, f, shots):
     # read once, by its box, and nothing comes after the save button but the status.
     texts = [n for r, n, _ in nodes if r == "StaticText"]
     for caption in ["Включить в", "Отключить в", "часов", "минут", "сек", "Код EEPROM",
-                    "Время при сбросе", "Коррекция хода", "секунд в сутки", "Интервал 1"]:
+                    "Время при сбросе", "Коррекция хода", "секунд в сутки", "Интервал 1",
+                    "импульс"]:
         f.check(caption not in texts, f"the caption \"{caption}\" is left out")
-    f.equal(d.execute_script("return Array.from(document.querySelectorAll('#window .label'))"
+    f.equal(d.execute_script("return Array.from(document.querySelectorAll("
+                             "'#window .label, #window .check span'))"
                              ".filter(function (e) { return !e.closest('[aria-hidden=true]'); })"
                              ".length"), 0, "every caption is hidden from a screen reader")
     pictures = lambda: sorted(n for r, n, _ in tree() if r in ("img", "image") and
