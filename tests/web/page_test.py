@@ -1359,8 +1359,11 @@ def touch_layout(page, f, what, press, shots):
     f.equal([m["sideways"], m["tables"]], [0, 0], f"{what}: the manual's tables within its panel")
     d.save_screenshot(os.path.join(shots, f"page-{what.replace(' ', '-')}-manual.png"))
     press(d.find_element(By.ID, "manual-close"))
-    f.check(not d.execute_script("return document.getElementById('manual').open"),
-            f"{what}: its close button, tapped")
+    try:  # a frame after its contents
+        WebDriverWait(d, 2).until(
+            lambda d: not d.execute_script("return document.getElementById('manual').open"))
+    except TimeoutException:
+        f.check(False, f"{what}: its close button, tapped")
 
     # The chart: each row's tip in words under it, readable, and a tap on a row shows its tip.
     press(d.find_element(By.ID, "bar-chart"))
