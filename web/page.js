@@ -212,6 +212,7 @@ var TCPage = (function () {
         v.input = document.createElement('input');
         v.input.type = 'checkbox';
         v.caption = document.createElement('span');
+        v.caption.setAttribute('aria-hidden', 'true');  // the box's name says it
         el.appendChild(v.input);
         el.appendChild(v.caption);
         // The browser has ticked or unticked the box; the model toggles, and its state is shown.
@@ -826,16 +827,32 @@ var TCPage = (function () {
     showChartTip(-1);
   }
 
+  // A press elsewhere closes the menu. Listened for only while it is open: Chromium calls every
+  // focusable element under a listener for presses "clickable", the manual's heading included.
+  function pressElsewhere(e) {
+    if (!menu.contains(e.target)) hideMenu();
+  }
+
   function hideMenu() {
     if (!menu || menu.hidden) return;
+    document.removeEventListener('mousedown', pressElsewhere);
     var back = menu.contains(document.activeElement) ? menuReturn : null;
     menu.hidden = true;
     menuReturn = null;
-    if (back && back.focus) back.focus();
+    if (!back || !back.focus) return;
+    // Chromium reports the menu gone before the focus back, and Orca, its focus lost with the
+    // menu, then says nothing of where it lands: unseen, the menu stays in the accessibility
+    // tree until a frame has carried the move.
+    menu.classList.add('closing');
+    back.focus();
+    requestAnimationFrame(function () {
+      setTimeout(function () { menu.classList.remove('closing'); }, 0);
+    });
   }
 
   function showMenu(x, y) {
     menu.hidden = false;
+    document.addEventListener('mousedown', pressElsewhere);
     x = Math.min(x, document.documentElement.clientWidth - menu.offsetWidth);
     y = Math.min(y, document.documentElement.clientHeight - menu.offsetHeight);
     menu.style.left = Math.max(0, x) + 'px';
@@ -1005,9 +1022,6 @@ var TCPage = (function () {
       e.preventDefault();
       if (menu.contains(document.activeElement)) return;  // opened from the keys already
       showMenu(e.clientX, e.clientY);
-    });
-    document.addEventListener('mousedown', function (e) {
-      if (menu && !menu.contains(e.target)) hideMenu();
     });
     // A file dropped anywhere opens; dropped text still goes into an entry as typing.
     var carriesFile = function (e) {

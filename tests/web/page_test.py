@@ -761,6 +761,10 @@ def test_commands(page, f):
         By.XPATH, "..")).perform()
     d.find_element(By.ID, "menu-open").click()
     f.equal(picks(), ["open-file"], "the menu's open item")
+    ActionChains(d, duration=0).context_click(page.save_button).perform()
+    f.check(menu.is_displayed(), "the menu again")
+    ActionChains(d, duration=0).click(page.panels[1]["onHours"]).perform()
+    f.check(not menu.is_displayed(), "a press elsewhere closes the menu")
     ActionChains(d, duration=0).context_click(page.panels[0]["onHours"]).perform()
     f.check(not menu.is_displayed(), "a text box keeps its own menu")
     ActionChains(d, duration=0).send_keys(Keys.ESCAPE).perform()
@@ -931,9 +935,11 @@ def test_accessibility(page, cli, f, shots):
     # read once, by its box, and nothing comes after the save button but the status.
     texts = [n for r, n, _ in nodes if r == "StaticText"]
     for caption in ["Включить в", "Отключить в", "часов", "минут", "сек", "Код EEPROM",
-                    "Время при сбросе", "Коррекция хода", "секунд в сутки", "Интервал 1"]:
+                    "Время при сбросе", "Коррекция хода", "секунд в сутки", "Интервал 1",
+                    "импульс"]:
         f.check(caption not in texts, f"the caption \"{caption}\" is left out")
-    f.equal(d.execute_script("return Array.from(document.querySelectorAll('#window .label'))"
+    f.equal(d.execute_script("return Array.from(document.querySelectorAll("
+                             "'#window .label, #window .check span'))"
                              ".filter(function (e) { return !e.closest('[aria-hidden=true]'); })"
                              ".length"), 0, "every caption is hidden from a screen reader")
     pictures = lambda: sorted(n for r, n, _ in tree() if r in ("img", "image") and
@@ -1001,10 +1007,30 @@ def test_accessibility(page, cli, f, shots):
         .send_keys(Keys.ESCAPE).perform()
     f.check(not menu.is_displayed(), "Escape closes the menu")
     f.equal(label(), "Интервал 4, импульс", "the focus is back on the box")
+    # The focus goes back while the closed menu is still in the tree: Chromium would otherwise
+    # report the menu gone first, and Orca, its focus lost with it, say nothing of the box.
+    ActionChains(d, duration=0).key_down(Keys.SHIFT).send_keys(Keys.F10).key_up(Keys.SHIFT) \
+        .perform()
+    f.equal(d.execute_script("""
+        var menu = document.getElementById('menu');
+        document.activeElement.dispatchEvent(
+            new KeyboardEvent('keydown', {key: 'Escape', bubbles: true, cancelable: true}));
+        return [document.activeElement.getAttribute('aria-label'), menu.hidden,
+                getComputedStyle(menu).display, getComputedStyle(menu).opacity];"""),
+            ["Интервал 4, импульс", True, "block", "0"], "Escape: the focus back, then the menu")
+    WebDriverWait(d, 5).until(lambda d: d.execute_script(
+        "return getComputedStyle(document.getElementById('menu')).display") == "none")
     d.execute_script("arguments[0].focus()", page.panels[0]["onHours"])
     ActionChains(d, duration=0).key_down(Keys.SHIFT).send_keys(Keys.F10).key_up(Keys.SHIFT) \
         .perform()
     f.check(not menu.is_displayed(), "a text box keeps its own menu")
+    # Under a document that listens for presses, Chromium calls every focusable element
+    # "clickable", and Orca says so of the manual's heading; the menu listens only while open.
+    document = d.execute_cdp_cmd("Runtime.evaluate", {"expression": "document"})["result"]
+    listeners = d.execute_cdp_cmd("DOMDebugger.getEventListeners",
+                                  {"objectId": document["objectId"]})["listeners"]
+    f.equal(sorted({e["type"] for e in listeners} & {"click", "mousedown", "mouseup"}), [],
+            "no listener for presses on the document while the menu is shut")
     page.load()
 
 
