@@ -20,6 +20,7 @@ var TCPage = (function () {
   var captions = ['', ''];  // of the open and the write command's messages
   var inputLimit = 0;       // the longest file the core reads
   var chartDue = false;     // a redraw of the day chart is on its way
+  var chartText = '';       // the SVG the chart shows
   var chartNarrowed = false; // the chart was made narrower to fit beside the window
   var chartClock = null;    // moves the chart's line of the time of day along while it is open
   var table = [];           // the window commands, as the core describes them (tc_page_ready)
@@ -682,6 +683,10 @@ var TCPage = (function () {
       var text = UTF8ToString(_tc_day_chart(Math.max(body.clientWidth, least.width),
                                             Math.max(body.clientHeight, least.height), second,
                                             type));
+      // The same chart again (the panel's first resize, the time's line not yet a pixel on)
+      // keeps the one shown, and the row a finger is on.
+      if (text === chartText && body.firstChild) return;
+      chartText = text;
       var svg = new DOMParser().parseFromString(text, 'image/svg+xml').documentElement;
       body.replaceChildren(document.importNode(svg, true));
     };
@@ -823,6 +828,7 @@ var TCPage = (function () {
     clearInterval(chartClock);
     chartClock = null;
     $('chart-body').replaceChildren();
+    chartText = '';
     $('chart-rows').replaceChildren();
     showChartTip(-1);
   }
