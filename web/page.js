@@ -1053,9 +1053,24 @@ var TCPage = (function () {
   // the focus on into the text and scrolls it. Closed, it gives the focus back where it was.
   var SCROLL_KEYS = {ArrowDown: 40, ArrowUp: -40, PageDown: 0.9, PageUp: -0.9, ' ': 0.9};
   var manualReturn = null;
+  // Chromium reports the panel gone and the focus back at once, and Orca, its focus lost with the
+  // panel, then says nothing of where it lands: the panel's contents go first, taking the focus
+  // with them, and the panel a frame later.
+  function closeManual() {
+    var d = $('manual');
+    if (!d.open || d.classList.contains('closing')) return;
+    d.classList.add('closing');
+    requestAnimationFrame(function () {
+      setTimeout(function () {
+        d.classList.remove('closing');
+        d.close();
+      }, 0);
+    });
+  }
+
   function manualPanel() {
     var d = $('manual');
-    $('manual-close').addEventListener('click', function () { d.close(); });
+    $('manual-close').addEventListener('click', closeManual);
     d.addEventListener('close', function () {
       var back = manualReturn;
       manualReturn = null;
@@ -1065,7 +1080,7 @@ var TCPage = (function () {
       if (d.open) {
         if (e.key === 'Escape' || commandOf(e) === 'manual') {
           e.preventDefault();
-          d.close();
+          closeManual();
         } else if (document.activeElement === $('manual-caption') && SCROLL_KEYS[e.key] &&
                    !e.ctrlKey && !e.altKey && !e.metaKey) {
           e.preventDefault();

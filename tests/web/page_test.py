@@ -835,6 +835,13 @@ def test_manual(page, f):
     before = entry.get_attribute("value")
     panel = d.find_element(By.ID, "manual")
     is_open = lambda: d.execute_script("return document.getElementById('manual').open")
+
+    def shut():
+        try:
+            WebDriverWait(d, 2).until(lambda d: not is_open())
+            return True
+        except TimeoutException:
+            return False
     ActionChains(d, duration=0).click(entry).send_keys(Keys.F1).perform()
     f.check(is_open(), "F1 in an entry opens the manual")
     f.equal(d.execute_script("return document.activeElement.id"), "manual-caption",
@@ -856,8 +863,16 @@ def test_manual(page, f):
     for words in ["Установка и удаление", "Проводник", "/usr/share", "qt6"]:
         f.check(words not in text, f"another system's part is left out: \"{words}\"")
     f.equal(len(panel.find_elements(By.TAG_NAME, "img")), 0, "no picture of the window over it")
-    ActionChains(d, duration=0).send_keys(Keys.ESCAPE).perform()
-    f.check(not is_open(), "Esc closes it")
+    # Its contents go a frame before it does, taking the focus with them: Chromium would
+    # otherwise report the panel gone and the focus back at once, and Orca, its focus lost with
+    # the panel, say nothing of where the focus lands.
+    f.equal(d.execute_script("""
+        document.activeElement.dispatchEvent(
+            new KeyboardEvent('keydown', {key: 'Escape', bubbles: true, cancelable: true}));
+        return [document.getElementById('manual').open,
+                getComputedStyle(document.getElementById('manual-body')).visibility];"""),
+            [True, "hidden"], "Esc: the panel's contents go first")
+    f.check(shut(), "Esc closes it")
     f.equal(d.execute_script("return document.activeElement.getAttribute('aria-label')"),
             entry.get_attribute("aria-label"), "the focus is back where F1 was pressed")
     ActionChains(d, duration=0).send_keys(Keys.F1).perform()
@@ -870,7 +885,7 @@ def test_manual(page, f):
             h = document.getElementById('manual-caption').getBoundingClientRect();
         return b.left >= h.right - 1;"""), "the close button is drawn after the heading")
     ActionChains(d, duration=0).send_keys(Keys.ENTER).perform()
-    f.check(not is_open(), "the close button closes it")
+    f.check(shut(), "the close button closes it")
     f.equal(entry.get_attribute("value"), before, "the keys typed nothing into the entry")
 
 
@@ -1351,8 +1366,11 @@ def touch_layout(page, f, what, press, shots):
     f.equal([m["sideways"], m["tables"]], [0, 0], f"{what}: the manual's tables within its panel")
     d.save_screenshot(os.path.join(shots, f"page-{what.replace(' ', '-')}-manual.png"))
     press(d.find_element(By.ID, "manual-close"))
-    f.check(not d.execute_script("return document.getElementById('manual').open"),
-            f"{what}: its close button, tapped")
+    try:  # a frame after its contents
+        WebDriverWait(d, 2).until(
+            lambda d: not d.execute_script("return document.getElementById('manual').open"))
+    except TimeoutException:
+        f.check(False, f"{what}: its close button, tapped")
 
     # The chart: each row's tip in words under it, readable, and a tap on a row shows its tip.
     press(d.find_element(By.ID, "bar-chart"))
