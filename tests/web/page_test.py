@@ -1914,7 +1914,9 @@ def run_engine(engine, a, root, cli, f):
                   a.states if engine == "chromium" else a.engine_states, a.seed)
         os.makedirs(run.shots, exist_ok=True)
         for name, engines, check in CHECKS:
-            if engine not in engines or (a.checks and not any(c in name for c in a.checks)):
+            # the load opens the page that the others use
+            wanted = not a.checks or check is check_load or any(c in name for c in a.checks)
+            if engine not in engines or not wanted:
                 continue
             t = time.time()
             try:
