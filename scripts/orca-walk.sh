@@ -128,9 +128,10 @@ echo "== $engine, $walk (Orca's log: $log): at load"
 grep -a "SPEECH OUTPUT" "$log" | sed "s/^[0-9:.]* - SPEECH OUTPUT: //; s/ *{'established': [A-Za-z]*}\$//" |
   paste -sd' '
 if [ "$walk" = focus ]; then
-  # From the first box: a refusal, a limit, a time, the pulse box ticked and unticked, the
+  # From the first box: a refusal (which leaves the caret before the "0", so its text is
+  # selected again), a limit, a time, the pulse box ticked and unticked, the
   # menu and the manual from there, then on to the correction box (the 43rd stop).
-  press x type:75 Tab Tab Tab 7 Tab space space shift+F10 Down Escape F1 Down Escape
+  press x ctrl+a type:75 Tab Tab Tab 7 Tab space space shift+F10 Down Escape F1 Down Escape
   PAUSE=0.4 press $(for _ in $(seq 37); do echo Tab; done) >/dev/null
   press Tab 1 2 minus Tab
 else
