@@ -5,7 +5,6 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include <atomic>
 #include <chrono>
 #include <filesystem>
 #include <fstream>
@@ -25,6 +24,7 @@
 #include "save/firmware_file.h"
 #include "tests/support/file_bytes.h"
 #include "tests/support/scripted_dialog.h"
+#include "tests/support/writers_take_turns.h"
 
 namespace tc {
 namespace {
@@ -197,34 +197,8 @@ TEST_F(FileRaceTest, AnyWriteRefusesATargetChangedSinceItsStateWasTaken) {
   EXPECT_EQ(readBytes(out), "ours\r\n");
 }
 
-// Our other writer waits for the claim, then reads what the first one wrote, not the file it
-// waited on, and writes over that without a refusal.
 TEST_F(FileRaceTest, OurWritersOfOneFileTakeTurns) {
-  const std::string fw = path("fw.hex");
-  writeBytes(fw, "first\r\n");
-  auto first = std::make_unique<FileClaim>();
-  FileFailure failure;
-  ASSERT_EQ(readFileToReplace(fw, *first, failure), "first\r\n");
-
-  std::atomic<bool> read{false};
-  std::optional<std::string> secondRead;
-  std::optional<FileFailure> secondWrite;
-  std::thread second([&] {
-    FileClaim claim;
-    FileFailure f;
-    secondRead = readFileToReplace(fw, claim, f);
-    read = true;
-    if (secondRead) secondWrite = writeBytesFileReadBack(fw, *secondRead + "second\r\n", &claim);
-  });
-  std::this_thread::sleep_for(std::chrono::milliseconds(200));
-  EXPECT_FALSE(read) << "the second writer did not wait";
-  EXPECT_EQ(writeBytesFileReadBack(fw, "first\r\nfirst's edit\r\n", first.get()), std::nullopt);
-  EXPECT_FALSE(read);  // still held until the claim ends
-  first.reset();
-  second.join();
-  EXPECT_EQ(secondRead, "first\r\nfirst's edit\r\n");
-  EXPECT_EQ(secondWrite, std::nullopt);
-  EXPECT_EQ(readBytes(fw), "first\r\nfirst's edit\r\nsecond\r\n");
+  expectOurWritersTakeTurns(path("fw.hex"));
   EXPECT_EQ(names(), std::vector<std::string>{"fw.hex"});
 }
 

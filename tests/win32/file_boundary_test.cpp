@@ -3,18 +3,16 @@
 #include <gtest/gtest.h>
 #include <windows.h>
 
-#include <atomic>
 #include <cerrno>
-#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <functional>
 #include <sstream>
-#include <thread>
 
 #include "save/file_io.h"
 #include "save/win32_text.h"
 #include "tests/support/file_bytes.h"
+#include "tests/support/writers_take_turns.h"
 
 namespace tc {
 namespace {
@@ -266,32 +264,8 @@ TEST_F(FileBoundaryTest, AFileChangedBeforeItsReplacementKeepsTheChange) {
   EXPECT_EQ(readBytes(file), "ours\r\n");
 }
 
-// A second writer of ours waits for the first one's claim, then reads what it wrote.
 TEST_F(FileBoundaryTest, OurWritersOfOneFileTakeTurns) {
-  const fs::path file = dir / L"прошивка.hex";
-  writeFile(file, "first\r\n");
-  auto first = std::make_unique<FileClaim>();
-  FileFailure failure;
-  ASSERT_EQ(readFileToReplace(utf8(file), *first, failure), "first\r\n");
-  std::atomic<bool> read{false};
-  std::optional<std::string> secondRead;
-  std::optional<FileFailure> secondWrite;
-  std::thread second([&] {
-    FileClaim claim;
-    FileFailure f;
-    secondRead = readFileToReplace(utf8(file), claim, f);
-    read = true;
-    if (secondRead)
-      secondWrite = writeBytesFileReadBack(utf8(file), *secondRead + "second\r\n", &claim);
-  });
-  std::this_thread::sleep_for(std::chrono::milliseconds(200));
-  EXPECT_FALSE(read) << "the second writer did not wait";
-  EXPECT_EQ(writeBytesFileReadBack(utf8(file), "first\r\nedited\r\n", first.get()), std::nullopt);
-  first.reset();
-  second.join();
-  EXPECT_EQ(secondRead, "first\r\nedited\r\n");
-  EXPECT_EQ(secondWrite, std::nullopt);
-  EXPECT_EQ(readBytes(file), "first\r\nedited\r\nsecond\r\n");
+  expectOurWritersTakeTurns(dir / L"прошивка.hex");
   EXPECT_EQ(names(), std::vector<std::wstring>{L"прошивка.hex"});
 }
 
