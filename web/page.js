@@ -851,9 +851,12 @@ var TCPage = (function () {
     // tree until a frame has carried the move.
     menu.classList.add('closing');
     back.focus();
-    requestAnimationFrame(function () {
-      setTimeout(function () { menu.classList.remove('closing'); }, 0);
-    });
+    afterAFrame(function () { menu.classList.remove('closing'); });
+  }
+
+  // Once the next frame has been drawn, and with it the accessibility tree a screen reader reads.
+  function afterAFrame(then) {
+    requestAnimationFrame(function () { setTimeout(then, 0); });
   }
 
   function showMenu(x, y) {
@@ -1060,11 +1063,9 @@ var TCPage = (function () {
     var d = $('manual');
     if (!d.open || d.classList.contains('closing')) return;
     d.classList.add('closing');
-    requestAnimationFrame(function () {
-      setTimeout(function () {
-        d.classList.remove('closing');
-        d.close();
-      }, 0);
+    afterAFrame(function () {
+      d.classList.remove('closing');
+      d.close();
     });
   }
 
