@@ -16,6 +16,10 @@ cmake --build --preset dev -j "$jobs" --target cli_tests timercalc-cli
 
 work=$(mktemp -d "${TMPDIR:-/tmp}/timercalc-wine.XXXXXX")
 export WINEPREFIX="$work/prefix" WINEARCH=win64 WINEDEBUG=-all
+# Every wine below, the command-line tables' too, starts again if wine itself failed to start.
+mkdir "$work/bin"
+ln -s "$PWD/scripts/wine-retry.sh" "$work/bin/wine"
+export PATH="$work/bin:$PATH" WINE_RETRY_LOG="$work/wine-retries"
 xvfb_pid= narrow_xvfb_pid=
 cleanup() {
   wineserver -k 2>/dev/null || true
@@ -252,5 +256,9 @@ if [ -x build-win/bin/win32_tests.exe ]; then
     convert "$shot" "${shot%.bmp}.png"
     rm "$shot"
   done
+fi
+if [ -s "$WINE_RETRY_LOG" ]; then
+  echo "wine itself failed to start $(wc -l <"$WINE_RETRY_LOG") times and was started again:"
+  cat "$WINE_RETRY_LOG"
 fi
 echo "Windows tests passed."
